@@ -1,0 +1,30 @@
+#include "experiment/levels.h"
+
+namespace tintmeter::experiment {
+
+namespace {
+
+const Level* find(std::int32_t index) {
+    if (index < 1 || index > kLevelCount) {
+        return nullptr;
+    }
+    return &kLevels[static_cast<std::size_t>(index - 1)];
+}
+
+} // namespace
+
+std::optional<std::string_view> levelLabel(std::int32_t index) {
+    if (const Level* level = find(index)) {
+        return level->label;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> imageHolder(std::int32_t index) {
+    if (const Level* level = find(index)) {
+        return level->holder;
+    }
+    return std::nullopt;
+}
+
+} // namespace tintmeter::experiment

@@ -1,0 +1,94 @@
+#include "experiment/trial_procedure.h"
+
+#include <string>
+
+namespace tintmeter::experiment {
+
+namespace {
+
+constexpr std::string_view kStartButton = "BitBtn2";
+constexpr std::string_view kNextRunButton = "BitBtn3";
+constexpr std::string_view kStatusLabel = "Label14";
+
+// Label1 .. Label13 show the run order, slot by slot (covered by the grid, never seen).
+std::string orderLabel(std::int32_t slot) { return "Label" + std::to_string(slot); }
+
+bool presenting(std::int32_t nn) { return nn >= 1 && nn <= kLevelCount; }
+
+} // namespace
+
+TrialProcedure::TrialProcedure(FormOps& form, SeedSource seedSource)
+    : form_(form), seedSource_(std::move(seedSource)) {}
+
+void TrialProcedure::FormCreate() {
+    random.setSeed(seedSource_());
+    Button1Click();
+    form_.setCell(0, kResponseRow, text::kResponseRow);
+    for (const Level& level : kLevels) {
+        form_.setCell(level.index, 0, level.label);
+    }
+    form_.setActiveControl(kStartButton);
+}
+
+void TrialProcedure::Button1Click() {
+    drawOrder(order, random);
+    for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
+        form_.setCaption(orderLabel(slot), std::to_string(order[slot]));
+    }
+    nn = 0;
+    form_.setCaption(kStatusLabel, text::kReference);
+    form_.showPicture(kReferenceHolder);
+}
+
+void TrialProcedure::BitBtn2Click() {
+    form_.setCaption(kStartButton, text::kRunning);
+    nn = nn + 1;
+    form_.setVisible(kNextRunButton, false);
+    form_.setCaption(kStatusLabel, std::to_string(nn));
+    if (presenting(nn)) {
+        if (auto holder = imageHolder(order[nn])) {
+            form_.showPicture(*holder);
+        }
+    }
+    if (nn > kLevelCount) {
+        form_.showPicture(kReferenceHolder);
+        form_.setCaption(kStatusLabel, text::kRunFinished);
+        form_.setCaption(kStartButton, text::kStart);
+        form_.setVisible(kNextRunButton, true);
+        form_.setActiveControl(kNextRunButton);
+    }
+}
+
+void TrialProcedure::BitBtn3Click() {
+    Button1Click();
+    form_.setCell(0, kResponseRow, text::kResponseRow);
+    for (std::int32_t column = 1; column <= kLevelCount; ++column) {
+        form_.setCell(column, kResponseRow, "");
+    }
+    form_.setVisible(kNextRunButton, false);
+    form_.setActiveControl(kStartButton);
+    BitBtn2Click();
+}
+
+void TrialProcedure::FormKeyPress(char16_t key) {
+    if (nn > kLevelCount) {
+        return;
+    }
+    // Two separate tests, as a key can match at most one of them; each answers and advances.
+    if (key == u'y' || key == u'Y') {
+        answer(text::kYes);
+    }
+    if (key == u'n' || key == u'N') {
+        answer(text::kNo);
+    }
+}
+
+void TrialProcedure::answer(std::string_view text) {
+    // Before the first start there is no presentation to answer; the key still opens the run.
+    if (presenting(nn)) {
+        form_.setCell(order[nn], kResponseRow, text);
+    }
+    BitBtn2Click();
+}
+
+} // namespace tintmeter::experiment

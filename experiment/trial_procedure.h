@@ -1,0 +1,60 @@
+// The procedure of the experiment: the five event handlers of the window and the state they
+// share. A run shows the thirteen test images once each in a fresh random order; each Y or N
+// typed is filed under the level that was on show.
+//
+// No GUI header here. The window reaches this class by calling the handlers, and this class
+// reaches the window only through FormOps.
+#pragma once
+
+#include "experiment/form_ops.h"
+#include "experiment/random.h"
+#include "experiment/run_order.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tintmeter::experiment {
+
+// Texts the procedure writes into the window.
+namespace text {
+inline constexpr std::string_view kReference = "元の画像";       // reference image on show
+inline constexpr std::string_view kRunFinished = "１試行終わり"; // starts with U+FF11
+inline constexpr std::string_view kStart = "試行スタート";
+inline constexpr std::string_view kRunning = "試行中";
+inline constexpr std::string_view kResponseRow = "反応";
+inline constexpr std::string_view kYes = "Y";
+inline constexpr std::string_view kNo = "N";
+} // namespace text
+
+// The grid row that holds the answers; row 0 holds the level labels.
+inline constexpr int kResponseRow = 1;
+
+class TrialProcedure {
+public:
+    using SeedSource = std::function<std::uint32_t()>;
+
+    // `seedSource` is read once, by FormCreate; a test passes a fixed seed.
+    explicit TrialProcedure(FormOps& form, SeedSource seedSource = clockSeed);
+
+    // The handlers take no sender: every one of them ignores it.
+    void FormCreate();
+    void Button1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    // One UTF-16 code unit as typed. Only y, Y, n and N are answers.
+    void FormKeyPress(char16_t key);
+
+    // Presentation counter: 0 before a run starts, 1..13 while presentation nn is on show,
+    // 14 and above once the run is finished.
+    std::int32_t nn = 0;
+    RunOrder order;
+    Lcg random;
+
+private:
+    void answer(std::string_view text);
+
+    FormOps& form_;
+    SeedSource seedSource_;
+};
+
+} // namespace tintmeter::experiment
