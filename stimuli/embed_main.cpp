@@ -1,0 +1,50 @@
+// Build step: makes the stimulus set from the reference bitmap by the magenta mix and writes its
+// pixel rows, the images of kSetLevels one after another, as the blob the assembler embeds.
+#include "stimuli/files.h"
+#include "stimuli/stimulus_set.h"
+#include "stimuli/stored_form.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+namespace stimuli = tintmeter::stimuli;
+
+// Larger than any 857 x 857 24-bit bitmap, with room for the longer headers editors write.
+constexpr std::uintmax_t kMaxReferenceBytes = 4u << 20;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tintmeter-embed-stimuli: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tintmeter-embed-stimuli REFERENCE.bmp OUTPUT.bin\n");
+        return 2;
+    }
+    const std::string referencePath = argv[1];
+    auto file = stimuli::readWholeFile(referencePath, kMaxReferenceBytes);
+    if (!file) {
+        return fail(file.error());
+    }
+    const auto reference = stimuli::readBitmapFile(file.value());
+    if (!reference) {
+        return fail(referencePath + ": " + reference.error());
+    }
+    const auto set = stimuli::makeSet(reference.value().view());
+    if (!set) {
+        return fail(referencePath + ": " + set.error());
+    }
+    stimuli::FileContent blob{argv[2], {}};
+    for (const stimuli::Image& image : set.value()) {
+        blob.bytes.insert(blob.bytes.end(), image.rows().begin(), image.rows().end());
+    }
+    if (const auto error = stimuli::writeFilesTogether({blob})) {
+        return fail(error->message);
+    }
+    return 0;
+}

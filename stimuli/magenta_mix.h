@@ -1,0 +1,40 @@
+// The magenta mix: how every test image follows from the reference image. A test image of
+// stimulus level L is the reference mixed in linear light with L % of itself and the rest pure
+// magenta, channel by channel, so each level comes down to two 256-entry curves.
+#pragma once
+
+#include "stimuli/image.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace tintmeter::stimuli {
+
+// The thirteen test levels, then the reference image's level; the set holds one image each.
+inline constexpr std::array<int, 13> kTestLevels{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
+inline constexpr int kReferenceLevel = 100;
+inline constexpr std::array<int, 14> kSetLevels{0,  5,  10, 15, 20, 25, 30,
+                                                35, 40, 45, 50, 55, 60, kReferenceLevel};
+
+bool isSetLevel(int stimulusLevel);
+
+// The sRGB transfer function of IEC 61966-2-1, on values from 0 to 1.
+double decodeSrgb(double encoded);
+double encodeSrgb(double linear);
+
+// For each 8-bit reference value, the 8-bit value the mix stores. Red and blue share a curve
+// because magenta is full in both; green has its own, magenta having none.
+struct MixCurves {
+    std::array<std::uint8_t, 256> green;
+    std::array<std::uint8_t, 256> redBlue;
+};
+
+// Defined for the fourteen levels of the set only: the rounding of exact halves is pinned down
+// for those, and no other level has a use.
+std::optional<MixCurves> mixCurves(int stimulusLevel);
+
+// The reference under the magenta mix, same size; padding bytes come out zero.
+Image applyMix(const ImageView& reference, const MixCurves& curves);
+
+} // namespace tintmeter::stimuli
