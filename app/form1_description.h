@@ -1,0 +1,97 @@
+// The description of the experiment window: its properties and its 37 controls in creation
+// order, which is also their stacking order (a later control lies over an earlier one). The
+// window is built from this table in one pass.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tintmeter::app {
+
+enum class ControlKind {
+    Image,       // picture control; the holders are hidden and only lend their pictures
+    Label,       // sizes itself to its caption, keeping left and top
+    Button,      // plain push button
+    BitBtn,      // button with a glyph
+    CloseBitBtn, // button with a glyph whose caption, glyph and action come from its kind: close
+    StringGrid,  // the results grid
+};
+
+// The window's handlers a control's click is wired to.
+enum class ClickHandler { NoClick, Button1Click, BitBtn2Click, BitBtn3Click };
+
+inline constexpr int kNoTabStop = -1;
+inline constexpr int kNoPicture = -1;
+
+struct ControlDescription {
+    std::string_view name;
+    ControlKind kind;
+    int left;
+    int top;
+    int width;
+    int height;
+    std::string_view caption; // UTF-8
+    bool visible;
+    int tabOrder; // kNoTabStop for controls that never take the focus
+    ClickHandler click;
+    int stimulusLevel; // image the control holds from creation; kNoPicture for none
+};
+
+inline constexpr int kFormWidth = 1280; // outer size, frame and title bar included
+inline constexpr int kFormHeight = 1048;
+// The client area that a standard frame (8 pixels each side, a 31-pixel title bar) leaves of
+// the outer size; taken where the window system does not report its frame.
+inline constexpr int kClientWidth = 1264;
+inline constexpr int kClientHeight = 1009;
+inline constexpr std::string_view kFontName = "Tahoma";
+inline constexpr int kFontPixelHeight = 11;
+
+// clang-format off
+namespace description {
+using enum ControlKind;
+using enum ClickHandler;
+inline constexpr std::array<ControlDescription, 37> kControls{{
+    // name          kind         left   top width height caption                                              visible tab          click         picture
+    {"ImageV",      Image,        211,   51, 857, 857, "",                                                     true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Image100",    Image,          8,    8, 105, 105, "",                                                     false, kNoTabStop, NoClick,      100},
+    {"Image60",     Image,          8,  119, 105, 105, "",                                                     false, kNoTabStop, NoClick,      60},
+    {"Image55",     Image,          8,  230, 105, 105, "",                                                     false, kNoTabStop, NoClick,      55},
+    {"Image50",     Image,          8,  341, 105, 105, "",                                                     false, kNoTabStop, NoClick,      50},
+    {"Image45",     Image,          8,  452, 105, 105, "",                                                     false, kNoTabStop, NoClick,      45},
+    {"Image40",     Image,          8,  563, 105, 105, "",                                                     false, kNoTabStop, NoClick,      40},
+    {"Image35",     Image,          8,  674, 105, 105, "",                                                     false, kNoTabStop, NoClick,      35},
+    {"Image30",     Image,          8,  785, 105, 105, "",                                                     false, kNoTabStop, NoClick,      30},
+    {"Image25",     Image,        119,    8, 105, 105, "",                                                     false, kNoTabStop, NoClick,      25},
+    {"Image20",     Image,        119,  119, 105, 105, "",                                                     false, kNoTabStop, NoClick,      20},
+    {"Image15",     Image,        119,  230, 105, 105, "",                                                     false, kNoTabStop, NoClick,      15},
+    {"Image10",     Image,        119,  341, 105, 105, "",                                                     false, kNoTabStop, NoClick,      10},
+    {"Image05",     Image,        119,  452, 105, 105, "",                                                     false, kNoTabStop, NoClick,      5},
+    {"Image00",     Image,        119,  563, 105, 105, "",                                                     false, kNoTabStop, NoClick,      0},
+    {"Label1",      Label,        368,  951,  31,  13, "Label1",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label2",      Label,        405,  950,  31,  13, "Label2",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label3",      Label,        445,  950,  31,  13, "Label3",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label4",      Label,        482,  950,  31,  13, "Label4",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label5",      Label,        519,  950,  31,  13, "Label5",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label6",      Label,        556,  950,  31,  13, "Label6",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label7",      Label,        593,  950,  31,  13, "Label7",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label8",      Label,        630,  950,  31,  13, "Label8",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label9",      Label,        667,  950,  31,  13, "Label9",                                               true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label10",     Label,        704,  950,  37,  13, "Label10",                                              true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label11",     Label,        747,  950,  37,  13, "Label11",                                              true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label12",     Label,        790,  950,  37,  13, "Label12",                                              true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label13",     Label,        833,  950,  37,  13, "Label13",                                              true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label14",     Label,        211,  914,   6,  13, "0",                                                    true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label15",     Label,          8,    8, 266,  13, "イチゴが緑色に見える場合は、 Y　のキーを押して下さい。",   true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label16",     Label,          8,   27, 278,  13, "イチゴが緑色に見えない場合は、 N　のキーを押して下さい。", true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label17",     Label,        570,  992,  91,  13, "自動保存機能なし",                                     true,  kNoTabStop, NoClick,      kNoPicture},
+    {"BitBtn1",     CloseBitBtn, 1168,  951,  75,  35, "",                                                     true,  0,          NoClick,      kNoPicture},
+    {"BitBtn2",     BitBtn,        38,  945,  91,  41, "試行スタート",                                         true,  1,          BitBtn2Click, kNoPicture},
+    {"Button1",     Button,        38,  896,  91,  25, "刺激のリセット",                                       false, 2,          Button1Click, kNoPicture},
+    {"StringGrid1", StringGrid,   328,  935, 597,  51, "",                                                     true,  3,          NoClick,      kNoPicture},
+    {"BitBtn3",     BitBtn,        38,  942,  91,  44, "次の試行をやる",                                       false, 4,          BitBtn3Click, kNoPicture},
+}};
+} // namespace description
+using description::kControls;
+// clang-format on
+
+} // namespace tintmeter::app

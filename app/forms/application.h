@@ -1,0 +1,56 @@
+// The application object: the Qt application, the forms it owns and the message loop.
+//
+// The first form created is the main form: Run shows it and returns when it is closed. It is a
+// top-level window of its own, so it carries the task-bar entry with its own caption and icon.
+#pragma once
+
+#include "app/forms/form.h"
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+namespace tintmeter::forms {
+
+class TApplication {
+public:
+    // Qt is given the program's name and nothing else, so nothing on the command line (Qt's
+    // own options included) changes what the program does.
+    explicit TApplication(const char* programName);
+    ~TApplication();
+
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The same look on every desktop: the Fusion style with its own colours, whatever theme
+    // the desktop has.
+    void Initialize();
+
+    // Makes a form of class Form, sets `variable` to it, then runs its creation handler.
+    template <class Form> void CreateForm(Form*& variable) {
+        auto form = std::make_unique<Form>();
+        variable = form.get();
+        adopt(std::move(form));
+        variable->DoCreate();
+    }
+
+    // Shows the main form, gives it the keyboard focus, and dispatches events until it is
+    // closed. Returns the exit code: 0 after a close.
+    int Run();
+
+    TForm* mainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+private:
+    void adopt(std::unique_ptr<TForm> form);
+
+    int argc_ = 1;
+    char* argv_[2];
+    QApplication qt_;
+    std::vector<std::unique_ptr<TForm>> forms_; // destroyed before qt_
+};
+
+// True when there is a display to open a window on: an X or Wayland display, or a platform
+// named for Qt. Without one Qt would abort.
+bool displayAvailable();
+
+} // namespace tintmeter::forms

@@ -1,0 +1,123 @@
+#include "app/forms/controls.h"
+
+#include "app/forms/close_glyph.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
+namespace tintmeter::forms {
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+    // Every pixel of the control is painted, by the picture or by the ground around it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TImage::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    QRegion ground = event->region();
+
+    if (!picture_.isNull()) {
+        // Qt scales an image by the device pixel ratio when it draws it. An image that claims
+        // the widget's own ratio is drawn one stored pixel to one device pixel. The claim is made
+        // on a view of our own over the same rows: changing the ratio of an image that is shared
+        // (with the holder it came from) would make Qt copy all its pixels first. The view is
+        // made with the non-const constructor for the same reason: one over const rows copies
+        // them too when its ratio changes. Nothing ever writes through it.
+        QImage view(const_cast<uchar*>(picture_.constBits()), picture_.width(), picture_.height(),
+                    picture_.bytesPerLine(), picture_.format());
+        view.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(0, 0), view);
+        ground -= QRect(0, 0, static_cast<int>(std::ceil(picture_.width() / ratio)),
+                        static_cast<int>(std::ceil(picture_.height() / ratio)));
+    }
+    for (const QRect& rect : ground) {
+        painter.fillRect(rect, palette().window());
+    }
+}
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+void TLabel::setCaption(const QString& caption) {
+    setText(caption);
+    // A child's adjustSize changes its size only, so the left and top edges stay.
+    adjustSize();
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TButton::setCaption(const QString& caption) {
+    setText(caption);
+    // Qt would claim Alt plus the marked letter as a shortcut of its own, which fires before the
+    // form sees the key and clicks only after an animation. The form answers access keys itself,
+    // at once and with or without Alt, so the button's own claim is given up.
+    setShortcut(QKeySequence());
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    // The keypad's Enter carries the keypad flag; it is the same key for the participant.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            click();
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return;
+        default:
+            break;
+        }
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {}
+
+void TBitBtn::setKind(Kind kind) {
+    kind_ = kind;
+    switch (kind) {
+    case Kind::Custom:
+        break;
+    case Kind::Close:
+        setCaption(QStringLiteral("閉じる(&C)"));
+        setIcon(closeIcon());
+        setIconSize(QSize(kGlyphSide, kGlyphSide));
+        connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });
+        break;
+    }
+}
+
+QChar accessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            continue;
+        }
+        if (caption[i + 1] != u'&') {
+            return caption[i + 1];
+        }
+        ++i; // "&&" is a literal ampersand, not a mark
+    }
+    return {};
+}
+
+} // namespace tintmeter::forms

@@ -1,0 +1,79 @@
+// The controls a form is built from: an image control, a label, a push button and a button
+// with a glyph. Each is placed at fixed pixel coordinates by its form and keeps them; only a
+// label changes its own size, to fit its text.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace tintmeter::forms {
+
+// Shows its picture at the picture's own pixel size from the top-left corner: not stretched,
+// not centred, opaque, one stored pixel on one device pixel whatever the display's scale.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The picture is shared, never copied: the caller's pixel rows must outlive this control.
+    void setPicture(const QImage& picture);
+    // Shows what `source` holds; both then share the same rows.
+    void assignPicture(const TImage& source) { setPicture(source.picture_); }
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+// A line of text whose size follows the text, keeping its left and top edges.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+};
+
+// A push button as a keyboard-driven form expects it: Enter clicks it as Space does, and the
+// arrow keys move the focus on through the form instead of being swallowed. Its access key
+// (the letter after "&" in the caption) is answered by the form, with or without Alt.
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A button with a glyph beside its caption. A kind other than Custom brings its own caption,
+// glyph and action.
+class TBitBtn : public TButton {
+    Q_OBJECT
+public:
+    enum class Kind {
+        Custom,
+        Close, // "閉じる(&C)" with a close glyph; a click closes the window the button sits on
+    };
+
+    explicit TBitBtn(QWidget* parent = nullptr);
+
+    void setKind(Kind kind);
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_ = Kind::Custom;
+};
+
+// The letter after a single "&" in a caption, or a null character when there is none ("&&"
+// stands for a literal ampersand).
+QChar accessKey(const QString& caption);
+
+} // namespace tintmeter::forms

@@ -1,0 +1,146 @@
+#include "app/forms/form.h"
+
+#include "app/forms/controls.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace tintmeter::forms {
+
+namespace {
+
+// The form's scroll bars answer the mouse only. Keys that a control leaves alone (Home, Page
+// Down, an arrow on a label) would otherwise travel up to the scroll area and scroll the form.
+class ClientScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+TForm::TForm(QWidget* parent)
+    : QWidget(parent), scrollArea_(new ClientScroller(this)), client_(new QWidget) {
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    // Tab must go from control to control, never stopping at the area that holds them.
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(client_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+}
+
+TForm::~TForm() = default;
+
+void TForm::updateScrollRange() {
+    QRect extent(0, 0, 0, 0);
+    for (const QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(client_)) {
+            extent |= control->geometry();
+        }
+    }
+    client_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+}
+
+void TForm::setOuterSize(QSize outer, QSize clientWithoutFrame) {
+    pendingOuterSize_ = outer;
+    resize(clientWithoutFrame);
+    fitOuterSize();
+}
+
+void TForm::fitOuterSize() {
+    if (!pendingOuterSize_.isValid() || !isVisible()) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull()) {
+        return; // not framed yet, or never: the client size stands
+    }
+    // Once only: from then on the participant may size the window as they like.
+    const QSize outer = pendingOuterSize_;
+    pendingOuterSize_ = QSize();
+    resize(outer - frame);
+}
+
+void TForm::setActiveControl(QWidget* control) {
+    // Outside an active window Qt records the widget and gives it the focus on activation.
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) {
+        OnCreate();
+    }
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    // Watching the window's QWindow, not qApp or the focused widget: there each key press is
+    // seen exactly once, before it is handed to the focused widget. A filter on the application
+    // sees it again at every widget it travels through.
+    if (watched == previewedWindow_ && event->type() == QEvent::KeyPress) {
+        return previewKey(*static_cast<QKeyEvent*>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm::previewKey(const QKeyEvent& key) {
+    const QString typed = key.text();
+    for (QChar unit : typed) {
+        if (clickAccessKey(unit)) {
+            return true; // an access key goes no further
+        }
+    }
+    // A letter with Alt held is a command chord, offered as an access key only; it is not text.
+    if (KeyPreview && OnKeyPress && !(key.modifiers() & Qt::AltModifier)) {
+        for (QChar unit : typed) {
+            OnKeyPress(unit.unicode());
+        }
+    }
+    return false; // on to the focused control
+}
+
+bool TForm::clickAccessKey(QChar typed) {
+    const QChar wanted = typed.toCaseFolded();
+    const auto buttons = client_->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    for (QAbstractButton* button : buttons) {
+        if (!button->isVisibleTo(this) || !button->isEnabled()) {
+            continue;
+        }
+        const QChar key = accessKey(button->text());
+        if (!key.isNull() && key.toCaseFolded() == wanted) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The QWindow exists from the first show on; it is replaced only if the native window is
+    // made anew, and then watched anew.
+    if (QWindow* handle = windowHandle(); handle && handle != previewedWindow_) {
+        handle->installEventFilter(this);
+        previewedWindow_ = handle;
+    }
+    fitOuterSize();
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitOuterSize();
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitOuterSize();
+}
+
+} // namespace tintmeter::forms
