@@ -1,0 +1,111 @@
+// Resident memory of the embedded stimulus set: what the process holds before any image is
+// touched, after every image has been wrapped the way the window shows it and read through,
+// and after many more such passes. The goal is the set's own 30.9 MB, once: the images are the
+// executable's own read-only pages, so showing them must add no private copy.
+#include "stimuli/embedded_set.h"
+
+#include <QImage>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace stimuli = tintmeter::stimuli;
+
+constexpr std::array<int, 14> kLevels{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 100};
+constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
+// A page fault on a file-backed mapping also maps up to 64 KiB around it, so the pages next to
+// the set's first and last may come in with it; anything beyond that would be a copy.
+constexpr double kFaultAroundBytes = 64 * 1024;
+constexpr int kFurtherPasses = 50;
+
+struct Resident {
+    double anonymous = 0; // bytes
+    double fileBacked = 0;
+    double total() const { return anonymous + fileBacked; }
+};
+
+Resident resident() {
+    Resident r;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kib = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> kib) {
+            r.anonymous = kib * 1024;
+        } else if (key == "RssFile:" && status >> kib) {
+            r.fileBacked = kib * 1024;
+        }
+    }
+    return r;
+}
+
+// One presentation as the window makes it: a view over the embedded rows, its pixel ratio set
+// for a high-density screen, every pixel read. Returns false if the view copied the rows.
+bool present(int level, unsigned& checksum) {
+    std::uint8_t* rows = stimuli::embeddedPixels(level);
+    QImage image(rows, stimuli::kSide, stimuli::kSide, stimuli::kRowBytes, QImage::Format_BGR888);
+    image.setDevicePixelRatio(2.0);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < stimuli::kRowBytes; x += 64) {
+            checksum += line[x];
+        }
+    }
+    return image.constBits() == rows;
+}
+
+double mb(double bytes) {
+    return bytes / 1e6;
+}
+
+} // namespace
+
+int main() {
+    unsigned checksum = 0;
+    // Bring in the code a presentation runs first, so the baseline holds it and the growth is
+    // the images alone.
+    std::array<uchar, 4 * stimuli::kRowBytes> warmUp{};
+    QImage small(warmUp.data(), 4, 4, stimuli::kRowBytes, QImage::Format_BGR888);
+    small.setDevicePixelRatio(2.0);
+    checksum += small.constScanLine(3)[0];
+    const Resident before = resident();
+
+    int shared = 0;
+    for (const int level : kLevels) {
+        shared += present(level, checksum) ? 1 : 0;
+    }
+    const Resident afterOne = resident();
+
+    for (int pass = 0; pass < kFurtherPasses; ++pass) {
+        for (const int level : kLevels) {
+            present(level, checksum);
+        }
+    }
+    const Resident afterMany = resident();
+
+    const double set = kImageBytes * kLevels.size();
+    const double growth = afterMany.total() - before.total();
+    std::printf("stimulus set: %zu images of %d x %d, %.2f MB of pixel rows\n", kLevels.size(),
+                stimuli::kSide, stimuli::kSide, mb(set));
+    std::printf(
+        "resident before any image is touched: %7.2f MB (anonymous %.2f, file-backed %.2f)\n",
+        mb(before.total()), mb(before.anonymous), mb(before.fileBacked));
+    std::printf(
+        "after one pass over all fourteen:     %+7.2f MB (anonymous %+.2f, file-backed %+.2f)\n",
+        mb(afterOne.total() - before.total()), mb(afterOne.anonymous - before.anonymous),
+        mb(afterOne.fileBacked - before.fileBacked));
+    std::printf("after %d further passes:              %+7.2f MB more\n", kFurtherPasses,
+                mb(afterMany.total() - afterOne.total()));
+    std::printf("views sharing the embedded rows:      %d of %zu\n", shared, kLevels.size());
+    std::printf("(checksum %u)\n", checksum);
+    const double goal = set + 2 * kFaultAroundBytes;
+    const bool met = growth <= goal && shared == int(kLevels.size());
+    std::printf("goal, the set once (%.2f MB, with the pages mapped around its ends %.2f MB): "
+                "%s, %.2f MB\n",
+                mb(set), mb(goal), met ? "met" : "MISSED", mb(growth));
+    return met ? 0 : 1;
+}
