@@ -7,10 +7,13 @@ build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-ipafont-gothic # Japanese glyphs for the window's captions
+    dpkg-dev file        # cpack -G DEB works out the package's library dependencies
 )
 test_packages=(
     libgtest-dev
     xvfb xauth xdotool x11-utils imagemagick evilwm # end-to-end tests on a real X server
+    librsvg2-bin desktop-file-utils appstream lintian # icons, desktop entry, package
+    binutils-mingw-w64-x86-64                         # compiles the Windows resources
 )
 
 wanted=("${build_packages[@]}")
