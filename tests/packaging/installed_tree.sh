@@ -1,0 +1,58 @@
+# Checks shared by the install test and the package test: an installed tree under PREFIX holds
+# exactly the program's files, and the desktop menu and software centres can use them.
+# Sourced; the caller runs with `set -euo pipefail`.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# check_installed_tree PREFIX APP_ID VERSION ICON_SIZE...
+check_installed_tree() {
+    local prefix=$1 app_id=$2 version=$3
+    shift 3
+    local sizes=("$@")
+
+    local expected=(
+        bin/tintmeter
+        "share/applications/$app_id.desktop"
+        share/doc/tintmeter/changelog.gz
+        share/doc/tintmeter/copyright
+        share/icons/hicolor/scalable/apps/tintmeter.svg
+        share/man/man1/tintmeter.1.gz
+        "share/metainfo/$app_id.metainfo.xml"
+    )
+    local size
+    for size in "${sizes[@]}"; do
+        expected+=("share/icons/hicolor/${size}x$size/apps/tintmeter.png")
+    done
+    # Anything more (a test program, a build tool, a header) has no business being installed.
+    diff -u <(printf '%s\n' "${expected[@]}" | sort) \
+        <(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) ||
+        fail "installed files differ from the expected list (- expected, + installed)"
+
+    [[ -x $prefix/bin/tintmeter ]] || fail "bin/tintmeter is not executable"
+
+    local desktop=$prefix/share/applications/$app_id.desktop
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+    # The menu finds the program and its icon by these names; both must exist in the tree.
+    local exec icon
+    exec=$(sed -n 's/^Exec=//p' "$desktop")
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    [[ -x $prefix/bin/$exec ]] || fail "Exec=$exec is not an installed program"
+    for size in "${sizes[@]}"; do
+        [[ -f $prefix/share/icons/hicolor/${size}x$size/apps/$icon.png ]] ||
+            fail "Icon=$icon has no ${size}x$size picture"
+    done
+    [[ -f $prefix/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
+        fail "Icon=$icon has no scalable picture"
+    grep -qx 'Categories=Education;Science;' "$desktop" || fail "categories"
+    grep -q '^Name\[ja\]=' "$desktop" || fail "no Japanese name"
+
+    # validate-tree also checks that the metadata's launchable names an installed desktop file.
+    appstreamcli validate-tree --no-net "$prefix" ||
+        fail "appstreamcli rejects the installed metadata"
+    local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "metadata lacks release $version"
+    grep -q '<screenshot type="default">' "$metainfo" || fail "metadata has no screenshot"
+}
