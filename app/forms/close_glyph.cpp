@@ -39,16 +39,16 @@ void draw(QPainter& painter, const Palette& colours) {
     // The door swung towards the viewer on its left hinge: a leaf wider at the front edge.
     QPainterPath leaf;
     leaf.moveTo(6, 6);
-    leaf.lineTo(1, 4);
-    leaf.lineTo(1, 17.5);
-    leaf.lineTo(6, 17.5);
+    leaf.lineTo(2, 4);
+    leaf.lineTo(2, 17);
+    leaf.lineTo(6, 17);
     leaf.closeSubpath();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(leaf, colours.door);
     painter.setPen(QPen(colours.outline, 0.8));
     painter.drawPath(leaf);
     // The handle.
-    painter.fillRect(QRectF(2, 10, 1, 2), colours.outline);
+    painter.fillRect(QRectF(3, 10, 1, 2), colours.outline);
 }
 
 } // namespace

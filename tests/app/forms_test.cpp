@@ -1,0 +1,99 @@
+#include "app/forms/application.h"
+#include "app/forms/close_glyph.h"
+#include "app/forms/controls.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace tintmeter::forms {
+namespace {
+
+TEST(AccessKey, IsTheLetterAfterASingleAmpersand) {
+    const std::pair<QString, QChar> cases[] = {
+        {QStringLiteral("閉じる(&C)"), u'C'},     {QStringLiteral("&Start"), u'S'},
+        {QStringLiteral("Fish && &Chips"), u'C'}, {QStringLiteral("Fish && Chips"), QChar()},
+        {QStringLiteral("Trailing&"), QChar()},   {QString(), QChar()},
+    };
+    for (const auto& [caption, key] : cases) {
+        EXPECT_EQ(accessKey(caption), key) << caption.toStdString();
+    }
+}
+
+// Sets the three variables for one case and puts them back afterwards.
+class DisplayEnvironment {
+public:
+    static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+
+    DisplayEnvironment() {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (qEnvironmentVariableIsSet(kNames[i])) {
+                saved_[i] = qgetenv(kNames[i]);
+            }
+        }
+    }
+    ~DisplayEnvironment() {
+        for (std::size_t i = 0; i < 3; ++i) {
+            set(i, saved_[i]);
+        }
+    }
+    static void set(std::size_t i, const std::optional<QByteArray>& value) {
+        if (value) {
+            qputenv(kNames[i], *value);
+        } else {
+            qunsetenv(kNames[i]);
+        }
+    }
+
+private:
+    std::optional<QByteArray> saved_[3];
+};
+
+TEST(DisplayAvailable, NeedsADisplayOrANamedPlatform) {
+    struct Case {
+        std::optional<QByteArray> display, wayland, platform;
+        bool available;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, false},
+        {"", "", "", false},
+        {":0", std::nullopt, std::nullopt, true},
+        {std::nullopt, "wayland-0", std::nullopt, true},
+        {std::nullopt, std::nullopt, "offscreen", true},
+    };
+    DisplayEnvironment restore;
+    for (const Case& c : cases) {
+        DisplayEnvironment::set(0, c.display);
+        DisplayEnvironment::set(1, c.wayland);
+        DisplayEnvironment::set(2, c.platform);
+        EXPECT_EQ(displayAvailable(), c.available);
+    }
+}
+
+TEST(CloseGlyph, Is18PixelsSquareOnATransparentGroundAtEveryScale) {
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        for (bool greyed : {false, true}) {
+            const QImage glyph = closeGlyph(greyed, ratio).toImage();
+            EXPECT_EQ(glyph.size(), QSize(18, 18) * ratio);
+            EXPECT_EQ(qAlpha(glyph.pixel(0, glyph.height() - 1)), 0) << "bottom-left shows through";
+            int coloured = 0;
+            int drawn = 0;
+            for (int y = 0; y < glyph.height(); ++y) {
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const QColor pixel = glyph.pixelColor(x, y);
+                    drawn += pixel.alpha() > 0 ? 1 : 0;
+                    coloured += pixel.alpha() > 0 && pixel.hsvSaturation() > 60 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(drawn, glyph.width() * glyph.height() / 4);
+            if (greyed) {
+                EXPECT_EQ(coloured, 0) << "the greyed variant has no colour";
+            } else {
+                EXPECT_GT(coloured, 0);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace tintmeter::forms
