@@ -1,21 +1,28 @@
 #include "app/grid/string_grid.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
 
 namespace tintmeter::app {
 
 namespace {
 
-// Cell widths in pixels; the one under level "20" is narrower.
-constexpr std::array<int, TStringGrid::kColumns> kColumnWidths = {40, 40, 40, 40, 40, 34, 40,
-                                                                  40, 40, 40, 40, 40, 40, 40};
-constexpr int kRowHeight = 20;
-// QTableView draws each grid line inside its section, so a section is the cell plus its line.
-constexpr int kGridLine = 1;
+// Where the text of a cell starts, from the cell's left edge.
+constexpr int kTextInset = 2;
+
+bool inTable(int column, int row) {
+    return column >= 0 && column < TStringGrid::kColumns && row >= 0 && row < TStringGrid::kRows;
+}
 
 } // namespace
 
+// The texts. Fixed cells carry no flags at all, which is what keeps QTableView's own mouse and
+// cursor handling off them: it neither makes a disabled cell current nor steps onto one.
 class TStringGrid::Cells : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -37,7 +44,7 @@ public:
 
     const QString& text(int column, int row) const { return texts_[row][column]; }
     void setText(int column, int row, const QString& text) {
-        texts_[row][column] = text;
+        texts_[row][column] = text.isEmpty() ? QString() : text;
         const QModelIndex changed = index(row, column);
         emit dataChanged(changed, changed, {Qt::DisplayRole});
     }
@@ -46,38 +53,171 @@ private:
     std::array<std::array<QString, kColumns>, kRows> texts_;
 };
 
+// Draws every cell the way a string grid does; QTableView adds the grid lines. The selection is
+// drawn highlighted, except the current cell while the grid has the focus, which keeps its
+// colours and shows a dotted focus frame instead, so the participant sees where the keys act.
+// Being a bare QAbstractItemDelegate it has no editor to open.
+class TStringGrid::CellPainter : public QAbstractItemDelegate {
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QPalette& palette = option.palette;
+        const bool fixed = !(index.flags() & Qt::ItemIsEnabled);
+        const bool focused = option.state & QStyle::State_HasFocus;
+        const bool highlighted = !fixed && (option.state & QStyle::State_Selected) && !focused;
+
+        QPalette::ColorRole background = QPalette::Base;
+        QPalette::ColorRole foreground = QPalette::Text;
+        if (fixed) {
+            background = QPalette::Button;
+            foreground = QPalette::ButtonText;
+        } else if (highlighted) {
+            background = QPalette::Highlight;
+            foreground = QPalette::HighlightedText;
+        }
+
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect, palette.brush(background));
+        painter->setFont(option.font);
+        painter->setPen(palette.color(foreground));
+        painter->drawText(option.rect.adjusted(kTextInset, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        if (focused) {
+            painter->setPen(QPen(palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return option.rect.size();
+    }
+};
+
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells(this)) {
     setModel(cells_);
+    setItemDelegate(new CellPainter(this));
+
+    // Row 0 and column 0 are ordinary cells drawn as headers, so every line and size is ours.
     horizontalHeader()->hide();
     verticalHeader()->hide();
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setMinimumSectionSize(0);
         header->setSectionResizeMode(QHeaderView::Fixed);
     }
+    // QTableView draws each grid line inside its section: a section is its cell plus the line.
     for (int column = 0; column < kColumns; ++column)
-        setColumnWidth(column, kColumnWidths[column] + kGridLine);
+        setColumnWidth(column, kColumnWidths[column] + kGridLineWidth);
     for (int row = 0; row < kRows; ++row)
-        setRowHeight(row, kRowHeight + kGridLine);
+        setRowHeight(row, kRowHeight + kGridLineWidth);
 
-    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // the sunken edge, 2 pixels on each side
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
+    setTabKeyNavigation(false); // Tab belongs to the window's tab order
     setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
+    setAutoScroll(false);
+    // No input method either: the grid takes no text, and a composing input method would hide
+    // the keys from the window's key preview.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
     const QModelIndex first = cells_->index(kFixedRows, kFixedColumns);
     selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
 }
 
 void TStringGrid::setCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= kColumns || row < 0 || row >= kRows)
-        return;
-    cells_->setText(column, row, text);
+    if (inTable(column, row))
+        cells_->setText(column, row, text);
 }
 
 QString TStringGrid::cell(int column, int row) const {
-    if (column < 0 || column >= kColumns || row < 0 || row >= kRows)
-        return {};
-    return cells_->text(column, row);
+    return inTable(column, row) ? cells_->text(column, row) : QString();
+}
+
+bool TStringGrid::isResponseCell(const QModelIndex& index) const {
+    return index.isValid() && index.column() >= kFixedColumns && index.row() >= kFixedRows;
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        QTableView::keyPressEvent(event);
+        return;
+    default:
+        // Everything else, Enter, F2, characters and the copy shortcut included, is none of the
+        // grid's business; ignoring it hands it on to the window.
+        event->ignore();
+        return;
+    }
+}
+
+bool TStringGrid::pressOutsideResponse(QMouseEvent* event) {
+    return event->button() != Qt::LeftButton ||
+           !isResponseCell(indexAt(event->position().toPoint()));
+}
+
+// A press outside the response cells, or with another button, only takes the focus (done by
+// Qt before the press arrives); the rest of that gesture is swallowed, so nothing moves.
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    ignoringPress_ = pressOutsideResponse(event);
+    if (ignoringPress_) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    ignoringPress_ = pressOutsideResponse(event);
+    if (ignoringPress_) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+// QTableView ignores a drag while the mouse is over a fixed cell or off the table; a string
+// grid instead carries the range on to the last response cell in that direction. So the drag
+// goes on as if the mouse were on the nearest response cell.
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    if (ignoringPress_)
+        return;
+    const QPointF at = event->position();
+    const QPointF clamped(
+        std::clamp<qreal>(at.x(), columnViewportPosition(kFixedColumns),
+                          columnViewportPosition(kColumns - 1) + columnWidth(kColumns - 1) - 1),
+        std::clamp<qreal>(at.y(), rowViewportPosition(kFixedRows),
+                          rowViewportPosition(kRows - 1) + rowHeight(kRows - 1) - 1));
+    QMouseEvent onResponseCell(event->type(), clamped, event->scenePosition() + (clamped - at),
+                               event->globalPosition() + (clamped - at), event->button(),
+                               event->buttons(), event->modifiers(), event->pointingDevice());
+    QTableView::mouseMoveEvent(&onResponseCell);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (ignoringPress_) {
+        ignoringPress_ = event->buttons() != Qt::NoButton;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 } // namespace tintmeter::app
