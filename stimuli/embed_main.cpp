@@ -2,7 +2,6 @@
 // pixel rows, the images of kSetLevels one after another, as the blob the assembler embeds.
 #include "stimuli/files.h"
 #include "stimuli/stimulus_set.h"
-#include "stimuli/stored_form.h"
 
 #include <cstdio>
 #include <string>
@@ -10,9 +9,6 @@
 namespace {
 
 namespace stimuli = tintmeter::stimuli;
-
-// Larger than any 857 x 857 24-bit bitmap, with room for the longer headers editors write.
-constexpr std::uintmax_t kMaxReferenceBytes = 4u << 20;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tintmeter-embed-stimuli: %s\n", message.c_str());
@@ -27,13 +23,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string referencePath = argv[1];
-    auto file = stimuli::readWholeFile(referencePath, kMaxReferenceBytes);
-    if (!file) {
-        return fail(file.error());
-    }
-    const auto reference = stimuli::readBitmapFile(file.value());
+    const auto reference = stimuli::readBitmapPath(referencePath);
     if (!reference) {
-        return fail(referencePath + ": " + reference.error());
+        return fail(reference.error());
     }
     const auto set = stimuli::makeSet(reference.value().view());
     if (!set) {

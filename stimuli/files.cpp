@@ -1,5 +1,7 @@
 #include "stimuli/files.h"
 
+#include "stimuli/stored_form.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +72,19 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uintm
         return Error{"cannot read " + quoted(path) + ": it changed while being read"};
     }
     return bytes;
+}
+
+Result<Image> readBitmapPath(const fs::path& path) {
+    constexpr std::uintmax_t maxBytes = 4u << 20;
+    const auto file = readWholeFile(path, maxBytes);
+    if (!file) {
+        return Error{file.error()};
+    }
+    Result<Image> image = readBitmapFile(file.value());
+    if (!image) {
+        return Error{path.string() + ": " + image.error()};
+    }
+    return image;
 }
 
 std::optional<Error> writeFilesTogether(const std::vector<FileContent>& files) {

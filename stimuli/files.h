@@ -2,6 +2,7 @@
 // program itself opens no file.
 #pragma once
 
+#include "stimuli/image.h"
 #include "stimuli/result.h"
 
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace tintmeter::stimuli {
 // Refuses files above `maxBytes` before reading them, so a wrong path costs no memory.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path,
                                                 std::uintmax_t maxBytes);
+
+// A bitmap file as readBitmapFile takes it; errors name the file. Anything larger than an
+// 857 x 857 picture with the longest header an editor writes is refused unread.
+Result<Image> readBitmapPath(const std::filesystem::path& path);
 
 struct FileContent {
     std::filesystem::path path;

@@ -23,10 +23,6 @@ constexpr std::string_view kUsage = "usage: tintmeter-stimuli export DIR\n"
                                     "       tintmeter-stimuli check DIR\n"
                                     "       tintmeter-stimuli make REFERENCE.bmp DIR\n";
 
-// Larger than any 857 x 857 24-bit bitmap with the longest header an editor writes; a bigger
-// file is the wrong file.
-constexpr std::uintmax_t kMaxImageFileBytes = 4u << 20;
-
 int fail(const std::string& message) {
     std::fprintf(stderr, "tintmeter-stimuli: %s\n", message.c_str());
     return 1;
@@ -71,13 +67,9 @@ int exportSet(const fs::path& dir) {
 }
 
 int makeSet(const fs::path& referencePath, const fs::path& dir) {
-    auto file = stimuli::readWholeFile(referencePath, kMaxImageFileBytes);
-    if (!file) {
-        return fail(file.error());
-    }
-    const auto reference = stimuli::readBitmapFile(file.value());
+    const auto reference = stimuli::readBitmapPath(referencePath);
     if (!reference) {
-        return fail(referencePath.string() + ": " + reference.error());
+        return fail(reference.error());
     }
     const auto images = stimuli::makeSet(reference.value().view());
     if (!images) {
@@ -147,20 +139,14 @@ int checkSet(const fs::path& dir) {
     std::array<std::optional<stimuli::Image>, stimuli::kSetSize> images;
     std::array<const stimuli::Image*, stimuli::kSetSize> byLevel{};
     for (std::size_t i = 0; i < stimuli::kSetSize; ++i) {
-        const std::string name = stimuli::fileName(stimuli::kSetLevels[i]);
-        const fs::path path = dir / name;
+        const fs::path path = dir / stimuli::fileName(stimuli::kSetLevels[i]);
         if (!fs::exists(path, error)) {
-            violations.push_back(name + ": missing");
+            violations.push_back(path.string() + ": missing");
             continue;
         }
-        auto file = stimuli::readWholeFile(path, kMaxImageFileBytes);
-        if (!file) {
-            violations.push_back(name + ": " + file.error());
-            continue;
-        }
-        auto image = stimuli::readBitmapFile(file.value());
+        auto image = stimuli::readBitmapPath(path);
         if (!image) {
-            violations.push_back(name + ": " + image.error());
+            violations.push_back(image.error());
             continue;
         }
         images[i] = std::move(image).value();
@@ -170,16 +156,17 @@ int checkSet(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();
         if (looksLikeStimulusImage(name) && !isSetFileName(name)) {
-            violations.push_back(name + ": not one of the set's fourteen levels");
+            violations.push_back(entry.path().string() + ": not one of the set's fourteen levels");
         }
     }
     for (const stimuli::Violation& v : stimuli::checkSet(byLevel)) {
-        violations.push_back(stimuli::fileName(v.stimulusLevel) + ": " + v.message);
+        violations.push_back((dir / stimuli::fileName(v.stimulusLevel)).string() + ": " +
+                             v.message);
     }
 
     printTable(byLevel);
     for (const std::string& v : violations) {
-        std::fprintf(stderr, "tintmeter-stimuli: %s/%s\n", dir.c_str(), v.c_str());
+        std::fprintf(stderr, "tintmeter-stimuli: %s\n", v.c_str());
     }
     if (!violations.empty()) {
         std::fprintf(stderr, "tintmeter-stimuli: %s is not a valid stimulus set: %zu problem(s)\n",
