@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The program's window carries the application icon in every rendered size, as the window
+# system reads it (_NET_WM_ICON): proof that the icon's resources made it into the program and
+# that start-up hands them to the window. Runs under xvfb-run.
+# Usage: window_icon_test.sh PROGRAM ICON_SIZE...
+set -euo pipefail
+
+program=$1
+shift
+"$program" 2>/dev/null &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+sizes=
+for _ in $(seq 100); do
+    for window in $(xdotool search --pid "$pid" 2>/dev/null || true); do
+        sizes=$(xprop -len 100000000 -id "$window" _NET_WM_ICON 2>/dev/null |
+            sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | tr '\n' ' ')
+        [[ -n $sizes ]] && break 2
+    done
+    sleep 0.1
+done
+
+expected=$(for size in "$@"; do echo "${size}x$size"; done | sort -n | tr '\n' ' ')
+if [[ $sizes != "$expected" ]]; then
+    echo "FAIL: the window's icon has sizes '$sizes', wanted '$expected'" >&2
+    exit 1
+fi
+echo "window icon sizes: $sizes"
