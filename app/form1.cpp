@@ -22,7 +22,7 @@ QString fromUtf8(std::string_view text) {
 // The stimulus image a holder carries: a view over the rows built into the program, no copy.
 QImage embeddedImage(int stimulusLevel) {
     return QImage(stimuli::embeddedPixels(stimulusLevel), stimuli::kSide, stimuli::kSide,
-                  stimuli::kRowBytes, QImage::Format_BGR888);
+                  stimuli::kRowBytes, QImage::Format_RGB888);
 }
 
 } // namespace

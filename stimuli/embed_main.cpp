@@ -1,5 +1,6 @@
 // Build step: makes the stimulus set from the reference bitmap by the magenta mix and writes its
 // pixel rows, the images of kSetLevels one after another, as the blob the assembler embeds.
+#include "stimuli/embedded_set.h"
 #include "stimuli/files.h"
 #include "stimuli/stimulus_set.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     for (const stimuli::Image& image : set.value()) {
         blob.bytes.insert(blob.bytes.end(), image.rows().begin(), image.rows().end());
     }
+    stimuli::swapRedAndBlue(blob.bytes);
     if (const auto error = stimuli::writeFilesTogether({blob})) {
         return fail(error->message);
     }

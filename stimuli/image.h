@@ -1,7 +1,8 @@
-// An 8-bit RGB image in the layout the program shows it from: rows top first, each row the
-// pixels' blue, green and red bytes from left to right, padded with zeros to a multiple of four
-// bytes. That is also the row layout of a 24-bit bitmap file, read in display order, so an
-// image goes to the screen and to a file without any per-pixel conversion.
+// An 8-bit RGB image: rows top first, each row the pixels' blue, green and red bytes from left
+// to right, padded with zeros to a multiple of four bytes. That is the row layout of a 24-bit
+// bitmap file, read in display order, so an image goes to and from a file without any per-pixel
+// conversion. (The set built into the program swaps red and blue once, at build time, for the
+// screen: see embedded_set.h.)
 #pragma once
 
 #include <cstddef>

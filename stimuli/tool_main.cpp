@@ -6,6 +6,7 @@
 #include "stimuli/stimulus_set.h"
 #include "stimuli/stored_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -56,12 +57,16 @@ int writeSet(const fs::path& dir, const std::array<stimuli::ImageView, stimuli::
 }
 
 int exportSet(const fs::path& dir) {
+    std::vector<stimuli::Image> images;
     std::array<stimuli::ImageView, stimuli::kSetSize> set;
     for (std::size_t i = 0; i < stimuli::kSetSize; ++i) {
-        set[i] = {stimuli::kSide,
-                  stimuli::kSide,
-                  {stimuli::embeddedPixels(stimuli::kSetLevels[i]),
-                   std::size_t{stimuli::kRowBytes} * stimuli::kSide}};
+        stimuli::Image& image = images.emplace_back(stimuli::kSide, stimuli::kSide);
+        std::copy_n(stimuli::embeddedPixels(stimuli::kSetLevels[i]), image.rows().size(),
+                    image.rows().begin());
+        stimuli::swapRedAndBlue(image.rows()); // back to a bitmap's order
+    }
+    for (std::size_t i = 0; i < stimuli::kSetSize; ++i) {
+        set[i] = images[i].view();
     }
     return writeSet(dir, set);
 }

@@ -47,7 +47,7 @@ Resident resident() {
 // for a high-density screen, every pixel read. Returns false if the view copied the rows.
 bool present(int level, unsigned& checksum) {
     std::uint8_t* rows = stimuli::embeddedPixels(level);
-    QImage image(rows, stimuli::kSide, stimuli::kSide, stimuli::kRowBytes, QImage::Format_BGR888);
+    QImage image(rows, stimuli::kSide, stimuli::kSide, stimuli::kRowBytes, QImage::Format_RGB888);
     image.setDevicePixelRatio(2.0);
     for (int y = 0; y < image.height(); ++y) {
         const uchar* line = image.constScanLine(y);
@@ -69,7 +69,7 @@ int main() {
     // Bring in the code a presentation runs first, so the baseline holds it and the growth is
     // the images alone.
     std::array<uchar, 4 * stimuli::kRowBytes> warmUp{};
-    QImage small(warmUp.data(), 4, 4, stimuli::kRowBytes, QImage::Format_BGR888);
+    QImage small(warmUp.data(), 4, 4, stimuli::kRowBytes, QImage::Format_RGB888);
     small.setDevicePixelRatio(2.0);
     checksum += small.constScanLine(3)[0];
     const Resident before = resident();

@@ -184,7 +184,7 @@ TEST_F(WindowLayoutTest, HoldersCarryTheBuiltInImagesAndTheDisplaySharesThemWith
         EXPECT_EQ(picture.constBits(), stimuli::embeddedPixels(description.stimulusLevel))
             << description.name;
         EXPECT_EQ(picture.size(), QSize(857, 857));
-        EXPECT_EQ(picture.format(), QImage::Format_BGR888);
+        EXPECT_EQ(picture.format(), QImage::Format_RGB888);
     }
 
     forms::TImage& display = image(form, "ImageV");

@@ -5,7 +5,6 @@
 #include "stimuli/stored_form.h"
 
 #include <algorithm>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -14,8 +13,12 @@ namespace {
 
 constexpr std::size_t kImageBytes = std::size_t{kRowBytes} * kSide;
 
-ImageView embedded(int level) {
-    return {kSide, kSide, {embeddedPixels(level), kImageBytes}};
+// The embedded image in a bitmap's byte order, as the rest of the library takes images.
+Image embedded(int level) {
+    Image image(kSide, kSide);
+    std::copy_n(embeddedPixels(level), kImageBytes, image.rows().begin());
+    swapRedAndBlue(image.rows());
+    return image;
 }
 
 TEST(EmbeddedSet, HoldsOneImageForEachLevelOfTheSetAndNoOther) {
@@ -33,7 +36,7 @@ TEST(EmbeddedSet, HoldsOneImageForEachLevelOfTheSetAndNoOther) {
 }
 
 // The reference the build was configured with, read the ordinary way: the embedded copy must
-// be the same picture the same way up, with its padding bytes zero.
+// be the same picture the same way up, red byte first, with its padding bytes zero.
 TEST(EmbeddedSet, ReferenceIsTheBuildsReferenceImageTopRowFirst) {
     auto file = readWholeFile(TINTMETER_STIMULUS_REFERENCE, 64u << 20);
     ASSERT_TRUE(file) << file.error();
@@ -41,18 +44,20 @@ TEST(EmbeddedSet, ReferenceIsTheBuildsReferenceImageTopRowFirst) {
     ASSERT_TRUE(reference) << reference.error();
     const auto rows = reference.value().rows();
     ASSERT_EQ(rows.size(), kImageBytes);
-    EXPECT_EQ(std::memcmp(rows.data(), embeddedPixels(kReferenceLevel), kImageBytes), 0);
+    EXPECT_TRUE(std::ranges::equal(rows, embedded(kReferenceLevel).rows()));
+    const Rgb topLeft = reference.value().pixel(0, 0);
+    const std::uint8_t* first = embeddedPixels(kReferenceLevel);
+    EXPECT_EQ((Rgb{first[0], first[1], first[2]}), topLeft);
 }
 
 TEST(EmbeddedSet, EveryTestImageIsTheMixOfTheEmbeddedReference) {
     for (const int level : kTestLevels) {
         SCOPED_TRACE(level);
-        const Image expected = applyMix(embedded(kReferenceLevel), *mixCurves(level));
-        const auto difference = firstDifference(embedded(level), expected.view());
+        const Image expected = applyMix(embedded(kReferenceLevel).view(), *mixCurves(level));
+        const Image actual = embedded(level);
+        const auto difference = firstDifference(actual.view(), expected.view());
         EXPECT_FALSE(difference) << "first at (" << difference->x << ", " << difference->y << ")";
-        EXPECT_TRUE(
-            std::equal(expected.rows().begin(), expected.rows().end(), embeddedPixels(level)))
-            << "padding bytes differ";
+        EXPECT_TRUE(std::ranges::equal(expected.rows(), actual.rows())) << "padding bytes differ";
     }
 }
 
