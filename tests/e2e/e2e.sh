@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# End-to-end tests of the built program: it runs on a private X server of its own and is driven
+# by real X key events, and what it shows is read back from screenshots.
+#
+# usage: e2e.sh SCENARIO PROGRAM STIMULUS_DIR SCREEN_MATCH
+#   run         bare X server, no window manager: the window must take the focus by itself.
+#               A whole run typed at full speed, the next run by Enter, and C ends the program.
+#   framed      under a window manager: the outer size, and Alt+F4 (the window manager's close)
+#   scale=S     display scale S (QT_SCALE_FACTOR): the stimulus pixels one to one; Alt+C ends it
+#   no-display  no display at all: one clear line and a non-zero exit
+# STIMULUS_DIR holds the fourteen images as exported by `tintmeter-stimuli export`.
+set -euo pipefail
+
+scenario=$1
+program=$2
+stimuli=$3
+screen_match=$4
+
+work=$(mktemp -d)
+pids=() # started here, stopped on the way out, newest first
+app_pid=
+
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $work/program.log ]]; then
+        echo "--- program output:" >&2
+        cat "$work/program.log" >&2
+    fi
+    exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it is ready, so tests
+# running side by side never share a display.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    local waited=0
+    until [[ -s $work/display ]]; do
+        ((waited++ < 100)) || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# A tiny window manager; the built-in "fixed" font spares it the X font packages. Alt+F4 is
+# bound to its cooperative close, as desktops bind it.
+start_window_manager() {
+    evilwm -fn fixed -bind mod1+F4=delete >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    sleep 0.3
+}
+
+start_program() {
+    env "$@" "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --classname tintmeter | head -n1) ||
+        fail "the window did not appear"
+}
+
+# Device pixels of the display's top-left corner on the screen: the client area's corner plus
+# the display's place (211, 51) at the scale in use.
+display_origin() {
+    local scale=$1 x y
+    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
+    awk -v x="$x" -v y="$y" -v s="$scale" 'BEGIN {printf "%d %d\n", x + 211 * s + 0.5, y + 51 * s + 0.5}'
+}
+
+client_size() {
+    xwininfo -id "$window" | awk '/^  Width/ {w = $NF} /^  Height/ {h = $NF} END {print w "x" h}'
+}
+
+# The name of the stimulus image the display shows now, or "none".
+shown() {
+    # PPM: written and read without compression, several times faster than PNG.
+    import -window root "$work/shot.ppm"
+    # shellcheck disable=SC2086 # origin is two numbers
+    "$screen_match" "$work/shot.ppm" $origin 2 "$stimuli"/Image*.bmp | head -n1 || true
+}
+
+# Waits until the display shows an image whose name matches the pattern, and still does at the
+# next look: every key sent so far has then been handled and drawn.
+expect_shown() {
+    local pattern=$1 what=$2 now previous= deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
+        now=$(shown)
+        if [[ $now =~ $pattern && $now == "$previous" ]]; then
+            echo "ok: $what ($now)"
+            return 0
+        fi
+        previous=$now
+        sleep 0.2
+    done
+    fail "$what: the display shows: $now"
+}
+
+expect_exit_code_0() {
+    local what=$1 deadline=$((SECONDS + 15))
+    while kill -0 "$app_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "$what: the program is still running"
+        sleep 0.1
+    done
+    local code=0
+    wait "$app_pid" || code=$?
+    ((code == 0)) || fail "$what: exit code $code"
+    echo "ok: $what (exit code 0)"
+}
+
+reference='^Image100\.bmp$'
+test_image='^Image[0-6][05]\.bmp$'
+
+case $scenario in
+run)
+    start_x 1600x1200x24
+    start_program
+    # No window manager reports a frame, so the client area is a standard frame's.
+    [[ $(client_size) == 1264x1009 ]] || fail "client area $(client_size)"
+    origin=$(display_origin 1)
+    expect_shown "$reference" "the reference image at start"
+    xdotool key y
+    expect_shown "$test_image" "after Y, a test image"
+    # Twelve answers as fast as X delivers them: presentation 13 is on show. A key handled twice
+    # would have ended the run; a key lost would leave it short of the end below.
+    xdotool key --delay 0 n Y n y N y n y n Y n y
+    expect_shown "$test_image" "after twelve answers, the last test image"
+    xdotool key n
+    expect_shown "$reference" "after thirteen answers, the reference image again"
+    xdotool key Return # the next-run button has the focus
+    expect_shown "$test_image" "Enter starts the next run"
+    xdotool key c
+    expect_exit_code_0 "C closes the window"
+    ;;
+framed)
+    start_x 1600x1200x24
+    start_window_manager
+    start_program
+    origin=$(display_origin 1)
+    expect_shown "$reference" "the reference image at start"
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r left right top bottom <<<"$extents"
+    outer="$(($(client_size | cut -dx -f1) + left + right))x$(($(client_size | cut -dx -f2) + top + bottom))"
+    [[ $outer == 1280x1048 ]] || fail "outer size $outer (frame $extents)"
+    echo "ok: outer size 1280x1048 with the frame"
+    xdotool key alt+F4
+    expect_exit_code_0 "Alt+F4 closes the window"
+    ;;
+scale=*)
+    scale=${scenario#scale=}
+    start_x "$(awk -v s="$scale" 'BEGIN {printf "%dx%dx24", 1300 * s, 1100 * s}')"
+    start_program QT_SCALE_FACTOR="$scale"
+    origin=$(display_origin "$scale")
+    expect_shown "$reference" "the reference image at start, scale $scale"
+    xdotool key Y
+    expect_shown "$test_image" "after Y, a test image, scale $scale"
+    xdotool key alt+c
+    expect_exit_code_0 "Alt+C closes the window"
+    ;;
+no-display)
+    code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" \
+        >"$work/out" 2>"$work/err" || code=$?
+    ((code != 0 && code != 124)) || fail "exit code $code without a display"
+    [[ $(wc -l <"$work/err") -eq 1 && ! -s $work/out ]] || fail "output: $(cat "$work/out" "$work/err")"
+    grep -q 'no display' "$work/err" || fail "message: $(cat "$work/err")"
+    echo "ok: $(cat "$work/err")"
+    ;;
+*)
+    echo "e2e.sh: unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
