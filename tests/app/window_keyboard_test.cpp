@@ -93,6 +93,19 @@ TEST_F(WindowKeyboardTest, CloseButtonAndCloseBoxCloseWithoutAsking) {
     EXPECT_FALSE(other.isVisible());
 }
 
+TEST_F(WindowKeyboardTest, AControlMadeActiveWhileTheWindowIsInactiveGetsTheFocusOnActivation) {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+
+    form.setActiveControl(control("BitBtn1"));
+    EXPECT_NE(focused(), "BitBtn1");
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(focused(), "BitBtn1");
+}
+
 struct FocusCase {
     bool finished; // at the end of a run, with the next-run button shown
     const char* from;
