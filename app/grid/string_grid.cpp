@@ -63,7 +63,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const QPalette& palette = option.palette;
+        // QTableView hands a fixed cell, which it takes for disabled, the disabled colours; a
+        // heading is no less readable than an answer, so both take the grid's own.
+        const QPalette::ColorGroup group =
+            option.widget != nullptr && !option.widget->isEnabled() ? QPalette::Disabled
+            : option.state & QStyle::State_Active                   ? QPalette::Active
+                                                                    : QPalette::Inactive;
         const bool fixed = !(index.flags() & Qt::ItemIsEnabled);
         const bool focused = option.state & QStyle::State_HasFocus;
         const bool highlighted = !fixed && (option.state & QStyle::State_Selected) && !focused;
@@ -80,14 +85,14 @@ public:
 
         painter->save();
         painter->setClipRect(option.rect);
-        painter->fillRect(option.rect, palette.brush(background));
+        painter->fillRect(option.rect, option.palette.brush(group, background));
         painter->setFont(option.font);
-        painter->setPen(palette.color(foreground));
+        painter->setPen(option.palette.color(group, foreground));
         painter->drawText(option.rect.adjusted(kTextInset, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         if (focused) {
-            painter->setPen(QPen(palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->setPen(QPen(option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
             painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
         }
         painter->restore();

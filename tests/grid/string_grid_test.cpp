@@ -410,6 +410,9 @@ TEST_F(GridPicture, HeadersInButtonColourAndResponseCellsInBaseColour) {
                                             : colour(QPalette::Base);
         EXPECT_EQ(image.pixel(insideCell({column, 1})), expected) << column;
     }
+    for (Cell cell : {Cell{1, 0}, Cell{13, 0}, Cell{0, 1}})
+        EXPECT_GT(inkIn(image, QRect(insideCell(cell, 0, 0), QSize(30, 20))), 0)
+            << "heading (" << cell.column << ", " << cell.row << ") drawn as clearly as an answer";
     EXPECT_EQ(image.pixel(2 + 568 + 10, 20), colour(QPalette::Base)) << "right of the table";
     EXPECT_EQ(image.pixel(300, 2 + 42 + 2), colour(QPalette::Base)) << "below the table";
 }
