@@ -84,7 +84,7 @@ public:
         }
 
         painter->save();
-        painter->setClipRect(option.rect);
+        painter->setClipRect(option.rect, Qt::IntersectClip);
         painter->fillRect(option.rect, option.palette.brush(group, background));
         painter->setFont(option.font);
         painter->setPen(option.palette.color(group, foreground));
@@ -166,6 +166,15 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+}
+
+// The order labels lie under the grid, so when their texts change the grid repaints a region of
+// many small rectangles. QTableView paints such a region rectangle by rectangle and on X left
+// one-pixel ticks of grid line at their edges. Painting the whole viewport in one pass leaves
+// none and costs little: the painter stays clipped to the region that needs it.
+void TStringGrid::paintEvent(QPaintEvent*) {
+    QPaintEvent whole(viewport()->rect());
+    QTableView::paintEvent(&whole);
 }
 
 bool TStringGrid::pressOutsideResponse(QMouseEvent* event) {

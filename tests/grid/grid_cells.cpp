@@ -1,0 +1,69 @@
+// grid_cells SCREENSHOT X Y
+//
+// Reads the results grid out of a screenshot, its top-left corner (the outer edge of its
+// border) at (X, Y). Prints one line per cell, row by row:
+//   COLUMN ROW BACKGROUND INK SHAPE
+// BACKGROUND is the cell's colour (#rrggbb, taken where no short text reaches), INK the count
+// of the cell's pixels of another colour, and SHAPE a hash of where they lie and what colour
+// they are: two cells showing the same text on the same background have the same SHAPE.
+#include "app/grid/string_grid.h"
+
+#include <QImage>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using tintmeter::app::TStringGrid;
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: grid_cells SCREENSHOT X Y\n", stderr);
+        return 2;
+    }
+    const QImage shot =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull()) {
+        std::fprintf(stderr, "grid_cells: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const int gridLeft = std::atoi(argv[2]);
+    const int gridTop = std::atoi(argv[3]);
+    const int pitch = TStringGrid::kRowHeight + TStringGrid::kGridLineWidth;
+    int tableWidth = 0;
+    for (int width : TStringGrid::kColumnWidths)
+        tableWidth += width + TStringGrid::kGridLineWidth;
+    if (gridLeft < 0 || gridTop < 0 ||
+        gridLeft + TStringGrid::kBorderWidth + tableWidth > shot.width() ||
+        gridTop + TStringGrid::kBorderWidth + TStringGrid::kRows * pitch > shot.height()) {
+        std::fprintf(stderr, "grid_cells: the grid at %d, %d lies outside the screenshot\n",
+                     gridLeft, gridTop);
+        return 2;
+    }
+
+    for (int row = 0; row < TStringGrid::kRows; ++row) {
+        int left = gridLeft + TStringGrid::kBorderWidth;
+        const int top = gridTop + TStringGrid::kBorderWidth + row * pitch;
+        for (int column = 0; column < TStringGrid::kColumns; ++column) {
+            const int width = TStringGrid::kColumnWidths[column];
+            const QRgb background = shot.pixel(left + width - 2, top + 1) & 0xffffff;
+            long ink = 0;
+            std::uint64_t shape = 14695981039346656037ULL; // FNV-1a
+            auto mix = [&shape](std::uint64_t value) {
+                shape = (shape ^ value) * 1099511628211ULL;
+            };
+            for (int y = 0; y < TStringGrid::kRowHeight; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const QRgb pixel = shot.pixel(left + x, top + y) & 0xffffff;
+                    if (pixel != background) {
+                        ++ink;
+                        mix((std::uint64_t(y) << 40) | (std::uint64_t(x) << 32) | pixel);
+                    }
+                }
+            }
+            std::printf("%d %d #%06x %ld %016llx\n", column, row, background, ink,
+                        static_cast<unsigned long long>(shape));
+            left += width + TStringGrid::kGridLineWidth;
+        }
+    }
+    return 0;
+}
