@@ -177,29 +177,24 @@ void TStringGrid::paintEvent(QPaintEvent*) {
     QTableView::paintEvent(&whole);
 }
 
-bool TStringGrid::pressOutsideResponse(QMouseEvent* event) {
-    return event->button() != Qt::LeftButton ||
-           !isResponseCell(indexAt(event->position().toPoint()));
-}
-
 // A press outside the response cells, or with another button, only takes the focus (done by
 // Qt before the press arrives); the rest of that gesture is swallowed, so nothing moves.
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
-    ignoringPress_ = pressOutsideResponse(event);
-    if (ignoringPress_) {
+bool TStringGrid::swallowPress(QMouseEvent* event) {
+    ignoringPress_ =
+        event->button() != Qt::LeftButton || !isResponseCell(indexAt(event->position().toPoint()));
+    if (ignoringPress_)
         event->accept();
-        return;
-    }
-    QTableView::mousePressEvent(event);
+    return ignoringPress_;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    if (!swallowPress(event))
+        QTableView::mousePressEvent(event);
 }
 
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    ignoringPress_ = pressOutsideResponse(event);
-    if (ignoringPress_) {
-        event->accept();
-        return;
-    }
-    QTableView::mouseDoubleClickEvent(event);
+    if (!swallowPress(event))
+        QTableView::mouseDoubleClickEvent(event);
 }
 
 // QTableView ignores a drag while the mouse is over a fixed cell or off the table; a string

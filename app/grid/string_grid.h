@@ -46,8 +46,8 @@ private:
     class CellPainter;
 
     bool isResponseCell(const QModelIndex& index) const;
-    // Whether the mouse button now held went down outside the response cells.
-    bool pressOutsideResponse(QMouseEvent* event);
+    // Whether the press starts a gesture the grid ignores; if so it is taken here.
+    bool swallowPress(QMouseEvent* event);
 
     Cells* cells_;
     bool ignoringPress_ = false;
