@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The benchmarks, in one command: builds what they need into their own build directory, then
+# measures the experiment window against a bare Qt window showing one image (start-up,
+# presentation, memory) on a virtual X server, and the stimulus set's own memory.
+#
+# Usage: bench/run.sh [ROUNDS]    (default 20; more rounds, steadier medians)
+# BENCH_BUILD_DIR names the build directory (default build-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-20}
+build=${BENCH_BUILD_DIR:-build-bench}
+
+scripts/deps.sh --test
+# The same optimisation the program is built with by default.
+[[ -f $build/CMakeCache.txt ]] ||
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target window_bench baseline_window bench_driver stimuli_memory >/dev/null
+
+# A display of our own, numbered by the server, so a desktop or another run is never disturbed.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+    [[ -s $display_file ]] && break
+    sleep 0.05
+done
+[[ -s $display_file ]] || { echo "bench/run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$display_file")
+
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo); Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6); Xvfb $DISPLAY"
+echo
+status=0
+"$build/bench/window/bench_driver" "$build/bench/window/window_bench" \
+    "$build/bench/window/baseline_window" "$rounds" || status=1
+echo
+"$build/bench/stimuli/stimuli_memory" || status=1
+exit $status

@@ -1,0 +1,220 @@
+// Runs the experiment window's benchmark program and the baseline side by side, interleaved
+// (window, baseline, window, baseline ...), so that a change in the machine's load during the
+// run falls on both alike, and prints each figure's medians, their ratio and the goal.
+//
+// Usage: bench_driver WINDOW_PROGRAM BASELINE_PROGRAM [ROUNDS]
+// Both programs must be linked with the harness and have a display to open their window on.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+struct Output {
+    std::int64_t startedNs = 0;
+    std::string text;
+};
+
+// Runs `program` with the harness asked for `measurement`, returns what it printed and when it
+// was started; a program that fails ends the benchmark.
+Output run(const std::string& program, const std::string& measurement) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    std::string request = "TINTMETER_BENCH=" + measurement;
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).substr(0, 16) != "TINTMETER_BENCH=") {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(request.data());
+    environment.push_back(nullptr);
+
+    Output output;
+    pid_t child = 0;
+    output.startedNs = monotonicNs();
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.data()) !=
+        0) {
+        std::perror(program.c_str());
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    char buffer[65536];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        output.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_driver: %s failed\n", program.c_str());
+        std::exit(1);
+    }
+    return output;
+}
+
+// The numbers after each line that starts with `key`, in order.
+std::vector<std::vector<double>> values(const std::string& text, const std::string& key) {
+    std::vector<std::vector<double>> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string first;
+        if (fields >> first && first == key) {
+            std::vector<double> numbers;
+            for (double number; fields >> number;) {
+                numbers.push_back(number);
+            }
+            found.push_back(numbers);
+        }
+    }
+    if (found.empty()) {
+        std::fprintf(stderr, "bench_driver: no \"%s\" in the output\n", key.c_str());
+        std::exit(1);
+    }
+    return found;
+}
+
+double quantile(std::vector<double> samples, double q) {
+    std::sort(samples.begin(), samples.end());
+    const double position = q * static_cast<double>(samples.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    const std::size_t above = std::min(below + 1, samples.size() - 1);
+    return samples[below] + (samples[above] - samples[below]) * (position - double(below));
+}
+double median(std::vector<double> samples) {
+    return quantile(std::move(samples), 0.5);
+}
+
+// Samples of the window's program [0] and of the baseline [1].
+using Pair = std::array<std::vector<double>, 2>;
+
+// One row: the figure for each program, their ratio, and the goal with its verdict if any.
+bool report(const std::string& what, double window, double baseline, const char* goal = "",
+            bool met = true) {
+    std::printf("%-46s %10.3f %10.3f %7.2f   %s%s\n", what.c_str(), window, baseline,
+                window / baseline, goal,
+                *goal == '\0' ? ""
+                : met         ? ": met"
+                              : ": MISSED");
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: %s WINDOW_PROGRAM BASELINE_PROGRAM [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    const std::string window = argv[1];
+    const std::string baseline = argv[2];
+    const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 20;
+    const int presentRounds = std::max(2, rounds / 5);
+    const int presentations = 1300; // per process: a hundred whole runs
+    constexpr double kSetBytes = 14.0 * 857 * 2572;
+
+    // Once each unmeasured, so both start from a warm page cache.
+    run(window, "start-up");
+    run(baseline, "start-up");
+
+    const std::array<std::string, 2> programs{window, baseline};
+
+    Pair startUp;
+    for (int i = 0; i < rounds; ++i) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const Output output = run(programs[p], "start-up");
+            startUp[p].push_back((values(output.text, "painted-at-ns")[0][0] - output.startedNs) /
+                                 1e6);
+        }
+    }
+
+    Pair painted;
+    Pair acknowledged;
+    for (int i = 0; i < presentRounds; ++i) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const Output output = run(programs[p], "present " + std::to_string(presentations));
+            for (const std::vector<double>& sample : values(output.text, "present-ns")) {
+                painted[p].push_back(sample.at(0) / 1e6);
+                acknowledged[p].push_back(sample.at(1) / 1e6);
+            }
+        }
+    }
+
+    Pair peak;
+    std::array<std::array<std::vector<double>, 3>, 2> composition; // [program][kind]
+    for (int i = 0; i < rounds; ++i) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            const Output output = run(programs[p], "memory");
+            const std::vector<double> figures = values(output.text, "peak-resident-bytes")[0];
+            peak[p].push_back(figures.at(0) / 1e6);
+            for (std::size_t kind = 0; kind < 3; ++kind) {
+                composition[p][kind].push_back(figures.at(kind + 1) / 1e6);
+            }
+        }
+    }
+
+    std::printf("%-46s %10s %10s %7s   %s\n", "", "window", "baseline", "ratio", "goal");
+    bool met = true;
+    const double startWindow = median(startUp[0]);
+    const double startBaseline = median(startUp[1]);
+    met &= report("start-up to first paint, median (ms)", startWindow, startBaseline,
+                  "<= 1.15 x the baseline", startWindow <= 1.15 * startBaseline);
+    const double paintWindow = median(painted[0]);
+    met &= report("answer key to image painted, median (ms)", paintWindow, median(painted[1]),
+                  "< 1 ms", paintWindow < 1.0);
+    report("answer key to image painted, 99th pct (ms)", quantile(painted[0], 0.99),
+           quantile(painted[1], 0.99));
+    report("  and taken by the X server, median (ms)", median(acknowledged[0]),
+           median(acknowledged[1]));
+    report("  and taken by the X server, 99th pct (ms)", quantile(acknowledged[0], 0.99),
+           quantile(acknowledged[1], 0.99));
+    const double peakWindow = median(peak[0]);
+    const double peakBaseline = median(peak[1]);
+    report("peak resident after a whole run, median (MB)", peakWindow, peakBaseline);
+    const double extra = (peakWindow - peakBaseline) * 1e6;
+    const bool memoryMet = extra <= 1.1 * kSetBytes;
+    std::printf("%-46s %10.3f MB = %.3f x the set's %.1f MB   <= 1.1 x the set: %s\n",
+                "window minus baseline", extra / 1e6, extra / kSetBytes, kSetBytes / 1e6,
+                memoryMet ? "met" : "MISSED");
+    met &= memoryMet;
+    // Where the difference lies: the program's own pages, libraries and fonts (file), private
+    // memory (anonymous) and the window's pixels shared with the X server (shared).
+    const char* kinds[] = {"anonymous", "file-backed", "shared"};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        report(std::string("  resident ") + kinds[kind] + " at the end, median (MB)",
+               median(composition[0][kind]), median(composition[1][kind]));
+    }
+
+    std::printf("\n%d start-up and memory rounds; %zu presentations each (%d processes of %d)\n",
+                rounds, painted[0].size(), presentRounds, presentations);
+    return met ? 0 : 1;
+}
