@@ -1,68 +1,78 @@
-// Renders the reference image: 857 x 857, 24-bit, written as a bitmap file.
-//
-// For now a smooth green-to-cyan test pattern with a white bottom band; the scene replaces it.
-#include <cstdint>
+// Renders the reference photograph, 857 x 857 and 24-bit, into a bitmap file; on request also
+// a mask bitmap whose every pixel holds, in all three channels, the surface it shows, so the
+// strawberries can be measured on their own.
+#include "render/renderer.h"
+#include "render/scene.h"
+#include "stimuli/files.h"
+#include "stimuli/stored_form.h"
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kSide = 857;
-constexpr int kStride = 2572; // 857 * 3 bytes, padded to a multiple of four
 
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+int usage() {
+    std::fprintf(stderr, "usage: tintmeter-render OUTPUT.bmp [--mask MASK.bmp] [--samples N]\n");
+    return 2;
 }
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, static_cast<std::uint16_t>(v));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
+
+tintmeter::stimuli::Image maskImage(const tintmeter::render::Picture& pic) {
+    const int side = pic.image.width();
+    tintmeter::stimuli::Image mask(side, side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint8_t label = pic.mask[static_cast<std::size_t>(y) * side + x];
+            mask.setPixel(x, y, {label, label, label});
+        }
+    }
+    return mask;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tintmeter-render OUTPUT.bmp\n");
-        return 2;
-    }
-    std::vector<std::uint8_t> rows(std::size_t{kStride} * kSide, 0);
-    for (int y = 0; y < kSide; ++y) {
-        std::uint8_t* row = &rows[std::size_t(kSide - 1 - y) * kStride]; // bottom row first
-        for (int x = 0; x < kSide; ++x) {
-            const bool ground = y >= kSide - 9;
-            const auto g = static_cast<std::uint8_t>(ground ? 255 : 120 + (x * 135) / kSide);
-            const auto b = static_cast<std::uint8_t>(ground ? 255 : (y * 200) / kSide);
-            const auto r = static_cast<std::uint8_t>(ground ? 255 : (x * y) % 64);
-            row[3 * x] = b;
-            row[3 * x + 1] = g;
-            row[3 * x + 2] = r;
+    using namespace tintmeter;
+    std::string output, maskPath;
+    int samples = 2; // 2 x 2 a pixel: clean edges at a build-time cost of seconds
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--mask" && i + 1 < argc) {
+            maskPath = argv[++i];
+        } else if (arg == "--samples" && i + 1 < argc) {
+            samples = std::atoi(argv[++i]);
+            if (samples < 1 || samples > 8) {
+                return usage();
+            }
+        } else if (output.empty() && !arg.starts_with("--")) {
+            output = arg;
+        } else {
+            return usage();
         }
     }
-    std::vector<std::uint8_t> file;
-    file.push_back('B');
-    file.push_back('M');
-    put32(file, 54 + static_cast<std::uint32_t>(rows.size())); // file size
-    put32(file, 0);                                            // reserved
-    put32(file, 54);                                           // offset of the pixel rows
-    put32(file, 40);                                           // information header size
-    put32(file, kSide);                                        // width
-    put32(file, kSide);                                        // height, bottom-up
-    put16(file, 1);                                            // planes
-    put16(file, 24);                                           // bits per pixel
-    put32(file, 0);                                            // no compression
-    put32(file, static_cast<std::uint32_t>(rows.size()));      // size of the pixel rows
-    put32(file, 2834);                                         // horizontal pixels per metre
-    put32(file, 2834);                                         // vertical pixels per metre
-    put32(file, 0);                                            // colours used
-    put32(file, 0);                                            // important colours
-    file.insert(file.end(), rows.begin(), rows.end());
+    if (output.empty()) {
+        return usage();
+    }
 
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    if (!out) {
-        std::fprintf(stderr, "tintmeter-render: cannot write %s\n", argv[1]);
+    const render::Scene scene;
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const render::Picture pic = render::renderPicture(scene, {}, kSide, samples, threads);
+
+    std::vector<stimuli::FileContent> files;
+    files.push_back(
+        {output, stimuli::writeBitmapFile(pic.image.view(), stimuli::kReferencePixelsPerMetre)});
+    if (!maskPath.empty()) {
+        files.push_back({maskPath, stimuli::writeBitmapFile(maskImage(pic).view(),
+                                                            stimuli::kReferencePixelsPerMetre)});
+    }
+    if (const auto error = stimuli::writeFilesTogether(files)) {
+        std::fprintf(stderr, "tintmeter-render: %s\n", error->message.c_str());
         return 1;
     }
     return 0;
