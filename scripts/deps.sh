@@ -14,6 +14,8 @@ test_packages=(
     xvfb xauth xdotool x11-utils imagemagick evilwm # end-to-end tests on a real X server
     librsvg2-bin desktop-file-utils appstream lintian # icons, desktop entry, package
     binutils-mingw-w64-x86-64                         # compiles the Windows resources
+    clang libclang-rt-14-dev                          # the fuzz test (libFuzzer)
+    strace x11-xserver-utils                          # privacy trace, key auto-repeat rate
 )
 
 wanted=("${build_packages[@]}")

@@ -1,0 +1,53 @@
+// libFuzzer target for the readers of the stored picture form: whatever bytes come in, the
+// readers return an image or an error, never read outside their input, and an image they return
+// has exactly the rows its size calls for.
+#include "stimuli/stored_form.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+using tintmeter::stimuli::Image;
+using tintmeter::stimuli::Result;
+using tintmeter::stimuli::rowStride;
+
+void checkImage(const Result<Image>& read) {
+    if (!read) {
+        if (read.error().empty()) {
+            std::abort(); // an error must say what is wrong
+        }
+        return;
+    }
+    const Image& image = read.value();
+    if (image.width() <= 0 || image.height() <= 0 ||
+        image.rows().size() != rowStride(image.width()) * std::size_t(image.height())) {
+        std::abort();
+    }
+    // Every pixel read, so the sanitizers see any row the reader left short.
+    unsigned sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const auto pixel = image.pixel(x, y);
+            sum += pixel.red + pixel.green + pixel.blue;
+        }
+    }
+    if (sum == 0xFFFFFFFFu) {
+        std::abort(); // never true; keeps the reads from being optimised away
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> input(data, size);
+    checkImage(tintmeter::stimuli::readPictureBlock(input));
+    // The bare bitmap form too: the same bytes past a picture block's 16-byte head, and as given.
+    checkImage(tintmeter::stimuli::readBitmapFile(input));
+    if (size > 16) {
+        checkImage(tintmeter::stimuli::readBitmapFile(input.subspan(16)));
+    }
+    return 0;
+}
