@@ -1,0 +1,105 @@
+# Shared by the end-to-end scripts: a private X server, the program started on it, and what its
+# display shows, read back from screenshots. Source it after setting `program`, `stimuli` (the
+# exported stimulus images) and `screen_match`; it cleans up after itself when the script exits.
+# shellcheck shell=bash
+
+work=$(mktemp -d)
+pids=() # started here, stopped on the way out, newest first
+app_pid=
+
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $work/program.log ]]; then
+        echo "--- program output:" >&2
+        cat "$work/program.log" >&2
+    fi
+    exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to fd 3 once it is ready, so tests
+# running side by side never share a display.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    local waited=0
+    until [[ -s $work/display ]]; do
+        ((waited++ < 100)) || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# A tiny window manager; the built-in "fixed" font spares it the X font packages. Alt+F4 is
+# bound to its cooperative close, as desktops bind it.
+start_window_manager() {
+    evilwm -fn fixed -bind mod1+F4=delete >"$work/wm.log" 2>&1 &
+    pids+=($!)
+    sleep 0.3
+}
+
+start_program() {
+    env "$@" "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --classname tintmeter | head -n1) ||
+        fail "the window did not appear"
+}
+
+# Device pixels of the display's top-left corner on the screen: the client area's corner plus
+# the display's place (211, 51) at the scale in use.
+display_origin() {
+    local scale=$1 x y
+    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
+    awk -v x="$x" -v y="$y" -v s="$scale" 'BEGIN {printf "%d %d\n", x + 211 * s + 0.5, y + 51 * s + 0.5}'
+}
+
+client_size() {
+    xwininfo -id "$window" | awk '/^  Width/ {w = $NF} /^  Height/ {h = $NF} END {print w "x" h}'
+}
+
+# The name of the stimulus image the display shows now, or "none".
+shown() {
+    # PPM: written and read without compression, several times faster than PNG.
+    import -window root "$work/shot.ppm"
+    # shellcheck disable=SC2086 # origin is two numbers
+    "$screen_match" "$work/shot.ppm" $origin 2 "$stimuli"/Image*.bmp | head -n1 || true
+}
+
+# Waits until the display shows an image whose name matches the pattern, and still does at the
+# next look: every key sent so far has then been handled and drawn.
+expect_shown() {
+    local pattern=$1 what=$2 now previous= deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
+        now=$(shown)
+        if [[ $now =~ $pattern && $now == "$previous" ]]; then
+            echo "ok: $what ($now)"
+            return 0
+        fi
+        previous=$now
+        sleep 0.2
+    done
+    fail "$what: the display shows: $now"
+}
+
+expect_exit_code_0() {
+    local what=$1 deadline=$((SECONDS + 15))
+    while kill -0 "$app_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "$what: the program is still running"
+        sleep 0.1
+    done
+    local code=0
+    wait "$app_pid" || code=$?
+    ((code == 0)) || fail "$what: exit code $code"
+    echo "ok: $what (exit code 0)"
+}
