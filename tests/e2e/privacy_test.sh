@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Nothing saved, nothing sent: the real program, traced with strace through a whole run and the
+# start of the next, opens no file for writing, makes no directory or link, starts no other
+# program, and opens no socket but its connection to the X display.
+#
+# usage: privacy_test.sh PROGRAM STIMULUS_DIR SCREEN_MATCH
+# It runs as a desktop session would: a home and a runtime directory of its own (so a write
+# would have somewhere to go), no session bus.
+set -euo pipefail
+
+traced_program=$1
+stimuli=$2
+screen_match=$3
+
+# The harness starts "$program"; here that is the program under strace.
+program=
+source "$(dirname "$0")/harness.sh"
+program=$work/traced
+cat >"$program" <<SCRIPT
+#!/bin/sh
+exec strace -f -qq -o "$work/trace" \\
+    -e trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate,socket,connect,bind,listen,sendto,execve \\
+    "$traced_program"
+SCRIPT
+chmod +x "$program"
+mkdir -m 700 "$work/home" "$work/runtime"
+
+reference='^Image100\.bmp$'
+test_image='^Image[0-6][05]\.bmp$'
+
+start_x 1600x1200x24
+start_program -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+origin=$(display_origin 1)
+expect_shown "$reference" "the reference image at start"
+xdotool key Return
+xdotool key --delay 20 y n y n y n y n y n y n y
+expect_shown "$reference" "a whole run"
+xdotool key Return y n
+expect_shown "$test_image" "the next run"
+xdotool key c
+expect_exit_code_0 "C closes the window"
+
+display_socket="/tmp/.X11-unix/X${DISPLAY#:}"
+problems=$(awk -v display="$display_socket" '
+    / = -1 / { next } # failed attempts leave nothing behind
+    /(open|openat|openat2)\(/ && /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND/ &&
+        !/"\/dev\/null"/ { print "opened for writing: " $0; next }
+    /creat\(|mkdir|rename|link\(|linkat\(|symlink|unlink|truncate\(/ { print "changed files: " $0; next }
+    /socket\(/ && !/AF_UNIX/ { print "a network socket: " $0; next }
+    /connect\(/ && index($0, "\"" display "\"") == 0 && index($0, "\"@" display "\"") == 0 {
+        print "connected elsewhere: " $0; next }
+    /bind\(|listen\(/ { print "listened: " $0; next }
+    /sendto\(/ && /sa_family=AF_INET/ { print "sent to the network: " $0; next }
+    /execve\(/ { if (++started > 1) print "started a program: " $0 }
+' "$work/trace")
+[[ -z $problems ]] || fail "$problems"
+grep -q "connect(.*X11-unix/X${DISPLAY#:}\"" "$work/trace" || fail "no display connection in the trace"
+left=$(find "$work/home" "$work/runtime" -mindepth 1)
+[[ -z $left ]] || fail "files left: $left"
+echo "ok: nothing written, no socket but the display's ($(wc -l <"$work/trace") calls traced)"
