@@ -13,48 +13,11 @@ program=$1
 grid_cells=$2
 window_png=${3:-}
 
-work=$(mktemp -d)
-pids=() # started here, stopped on the way out, newest first
-app_pid=
+# shellcheck source=../e2e/harness.sh
+source "$(dirname "$0")/../e2e/harness.sh"
 
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [[ -s $work/cells ]]; then
-        echo "--- the grid as last read (column row background ink shape):" >&2
-        cat "$work/cells" >&2
-    fi
-    if [[ -s $work/program.log ]]; then
-        echo "--- program output:" >&2
-        cat "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-# Xvfb picks a free display number and writes it to fd 3 once it is ready.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-waited=0
-until [[ -s $work/display ]]; do
-    ((waited++ < 100)) || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-"$program" >"$work/program.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-window=$(timeout 20 xdotool search --sync --onlyvisible --classname tintmeter | head -n1) ||
-    fail "the window did not appear"
+start_x 1600x1200x24
+start_program
 
 # The grid's place on the window's client area.
 x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
@@ -83,7 +46,8 @@ expect() {
         previous=$(cat "$work/cells")
         sleep 0.2
     done
-    fail "$what"
+    fail "$what; the grid as last read (column row background ink shape):
+$(cat "$work/cells")"
 }
 
 # At start-up: the corner empty, thirteen distinct headings and the row label, no answers.
@@ -168,8 +132,4 @@ if [[ -n $window_png ]]; then
 fi
 
 xdotool key c
-deadline=$((SECONDS + 15))
-while kill -0 "$app_pid" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "C did not close the window"
-    sleep 0.1
-done
+expect_exit_code_0 "C closes the window"
