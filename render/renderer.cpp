@@ -199,8 +199,8 @@ Vec3 shade(const Look& look, const Scene& scene, const Hit& hit, Vec3 view) {
         const Vec3 h = normalize(l - view);
         const Vec3 glint = m.roughness > 0 ? relief(n, hit.p, m.roughness) : n;
         const float nh = std::max(0.0f, dot(glint, h));
-        const float spec = m.specular * std::pow(nh, m.shininess) * (m.shininess + 8) / 25.0f;
-        colour += Vec3{1, 1, 1} * (look.keyPower * falloff * lit * spec * ndl);
+        const float highlight = m.specular * std::pow(nh, m.shininess) * (m.shininess + 8) / 25.0f;
+        colour += Vec3{1, 1, 1} * (look.keyPower * falloff * lit * highlight * ndl);
     }
     if (m.sheen > 0) {
         const float cosv = std::max(0.0f, -dot(n, view));
