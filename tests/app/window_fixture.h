@@ -22,22 +22,25 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace tintmeter::app {
 
+// Creates, shows and activates `window` as the program does, recording into `previewed` every
+// character the key preview hands on before the procedure sees it.
+inline void openRecordingKeys(TForm1& window, std::u16string& previewed) {
+    window.DoCreate();
+    window.OnKeyPress = [&window, &previewed](char16_t key) {
+        previewed.push_back(key);
+        window.FormKeyPress(key);
+    };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     // Seed 0 draws the run order 1, 12, 3, 4, 9, 5, 6, 2, 7, 11, 10, 13, 8.
     static constexpr std::uint32_t kSeed = 0;
 
-    void SetUp() override {
-        form.DoCreate();
-        // Every character the preview hands on is recorded before the procedure sees it.
-        form.OnKeyPress = [this](char16_t key) {
-            previewed.push_back(key);
-            form.FormKeyPress(key);
-        };
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
+    void SetUp() override { openRecordingKeys(form, previewed); }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(form.windowHandle(), key, modifiers);

@@ -61,15 +61,11 @@ TEST_F(WindowKeyboardTest, CClosesTheWindowWhateverHasTheFocusAndGoesNoFurther) 
     for (const AccessKeyCase& c : cases) {
         SCOPED_TRACE(std::string(c.focus) + " modifiers " + std::to_string(c.modifiers.toInt()));
         TForm1 window{[] { return kSeed; }};
-        window.DoCreate();
         std::u16string seen;
-        window.OnKeyPress = [&](char16_t key) {
-            seen.push_back(key);
-            window.FormKeyPress(key);
-        };
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        openRecordingKeys(window, seen);
+        if (HasFatalFailure()) {
+            return;
+        }
         QTest::keyClick(window.windowHandle(), Qt::Key_Y); // mid-run
         window.setActiveControl(window.control(c.focus));
 

@@ -320,15 +320,11 @@ TEST_F(MonkeyTest, TheCloseKeyOrButtonEndsTheWindowFromAnyState) {
     std::mt19937 random(seedFromEnvironment(20260517));
     for (int trial = 0; trial < 60; ++trial) {
         TForm1 window{[trial] { return static_cast<std::uint32_t>(trial); }};
-        window.DoCreate();
         std::u16string seen;
-        window.OnKeyPress = [&](char16_t key) {
-            seen.push_back(key);
-            window.FormKeyPress(key);
-        };
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        openRecordingKeys(window, seen);
+        if (HasFatalFailure()) {
+            return;
+        }
         QWindow* handle = window.windowHandle();
 
         // Answers, steps and focus moves, so the close comes at every stage of a run.
