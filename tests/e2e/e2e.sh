@@ -18,9 +18,6 @@ screen_match=$4
 
 source "$(dirname "$0")/harness.sh"
 
-reference='^Image100\.bmp$'
-test_image='^Image[0-6][05]\.bmp$'
-
 case $scenario in
 run)
     start_x 1600x1200x24

@@ -3,6 +3,10 @@
 # exported stimulus images) and `screen_match`; it cleans up after itself when the script exits.
 # shellcheck shell=bash
 
+# The exported images as screen_match patterns: the reference, and any of the thirteen test images.
+reference='^Image100\.bmp$'
+test_image='^Image[0-6][05]\.bmp$'
+
 work=$(mktemp -d)
 pids=() # started here, stopped on the way out, newest first
 app_pid=

@@ -17,9 +17,6 @@ screen_match=$4
 
 source "$(dirname "$0")/harness.sh"
 
-reference='^Image100\.bmp$'
-test_image='^Image[0-6][05]\.bmp$'
-
 # Answer cells that hold a letter, read from the last screenshot: a cell's inside (its grid
 # lines and a margin left out) is one flat colour when it is empty, text adds others.
 filled_cells() {

@@ -25,9 +25,6 @@ SCRIPT
 chmod +x "$program"
 mkdir -m 700 "$work/home" "$work/runtime"
 
-reference='^Image100\.bmp$'
-test_image='^Image[0-6][05]\.bmp$'
-
 start_x 1600x1200x24
 start_program -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 origin=$(display_origin 1)
