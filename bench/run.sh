@@ -18,7 +18,9 @@ cmake --build "$build" --target window_bench baseline_window bench_driver stimul
 
 # A display of our own, numbered by the server, so a desktop or another run is never disturbed.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+# -noreset: without it the server starts itself afresh each time its last client leaves, and
+# the next program measured would wait for that.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
 for _ in $(seq 100); do

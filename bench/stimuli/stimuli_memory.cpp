@@ -18,8 +18,9 @@ namespace stimuli = tintmeter::stimuli;
 constexpr std::array<int, 14> kLevels{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 100};
 constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
 // A page fault on a file-backed mapping also maps up to 64 KiB around it, so the pages next to
-// the set's first and last may come in with it; anything beyond that would be a copy.
-constexpr double kFaultAroundBytes = 64 * 1024;
+// the set's first and last come in with it, and the measuring itself touches a few pages. A copy
+// of any image would add a whole image, 2.2 MB; half of one tells the two apart.
+constexpr double kToleranceBytes = kImageBytes / 2;
 constexpr int kFurtherPasses = 50;
 
 struct Resident {
@@ -102,9 +103,9 @@ int main() {
                 mb(afterMany.total() - afterOne.total()));
     std::printf("views sharing the embedded rows:      %d of %zu\n", shared, kLevels.size());
     std::printf("(checksum %u)\n", checksum);
-    const double goal = set + 2 * kFaultAroundBytes;
+    const double goal = set + kToleranceBytes;
     const bool met = growth <= goal && shared == int(kLevels.size());
-    std::printf("goal, the set once (%.2f MB, with the pages mapped around its ends %.2f MB): "
+    std::printf("goal, the set once (%.2f MB) and no copy of any image (below %.2f MB): "
                 "%s, %.2f MB\n",
                 mb(set), mb(goal), met ? "met" : "MISSED", mb(growth));
     return met ? 0 : 1;

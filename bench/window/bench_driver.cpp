@@ -2,6 +2,9 @@
 // (window, baseline, window, baseline ...), so that a change in the machine's load during the
 // run falls on both alike, and prints each figure's medians, their ratio and the goal.
 //
+// Start-up and memory also run the baseline's two steps towards the window (its size, then its
+// text: see baseline_window.cpp) in the same rotation, to show where the difference lies.
+//
 // Usage: bench_driver WINDOW_PROGRAM BASELINE_PROGRAM [ROUNDS]
 // Both programs must be linked with the harness and have a display to open their window on.
 #include <algorithm>
@@ -33,9 +36,19 @@ struct Output {
     std::string text;
 };
 
+struct Program {
+    std::string name;
+    std::string path;
+    std::string baselineSteps; // TINTMETER_BENCH_BASELINE
+};
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
 // Runs `program` with the harness asked for `measurement`, returns what it printed and when it
 // was started; a program that fails ends the benchmark.
-Output run(const std::string& program, const std::string& measurement) {
+Output run(const Program& program, const std::string& measurement) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         std::perror("pipe");
@@ -46,23 +59,26 @@ Output run(const std::string& program, const std::string& measurement) {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
 
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.path.c_str()), nullptr};
     std::string request = "TINTMETER_BENCH=" + measurement;
+    std::string steps = "TINTMETER_BENCH_BASELINE=" + program.baselineSteps;
     std::vector<char*> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string_view(*variable).substr(0, 16) != "TINTMETER_BENCH=") {
+        if (!startsWith(*variable, "TINTMETER_BENCH=") &&
+            !startsWith(*variable, "TINTMETER_BENCH_BASELINE=")) {
             environment.push_back(*variable);
         }
     }
     environment.push_back(request.data());
+    environment.push_back(steps.data());
     environment.push_back(nullptr);
 
     Output output;
     pid_t child = 0;
     output.startedNs = monotonicNs();
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment.data()) !=
-        0) {
-        std::perror(program.c_str());
+    if (posix_spawn(&child, program.path.c_str(), &actions, nullptr, argv.data(),
+                    environment.data()) != 0) {
+        std::perror(program.path.c_str());
         std::exit(1);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -75,7 +91,8 @@ Output run(const std::string& program, const std::string& measurement) {
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_driver: %s failed\n", program.c_str());
+        std::fprintf(stderr, "bench_driver: %s (%s) failed\n", program.path.c_str(),
+                     program.name.c_str());
         std::exit(1);
     }
     return output;
@@ -117,6 +134,10 @@ double median(std::vector<double> samples) {
 // Samples of the window's program [0] and of the baseline [1].
 using Pair = std::array<std::vector<double>, 2>;
 
+// The window [0], the baseline [1] and the baseline's steps towards the window.
+constexpr std::size_t kPrograms = 4;
+using Samples = std::array<std::vector<double>, kPrograms>;
+
 // One row: the figure for each program, their ratio, and the goal with its verdict if any.
 bool report(const std::string& what, double window, double baseline, const char* goal = "",
             bool met = true) {
@@ -141,26 +162,34 @@ int main(int argc, char** argv) {
     const int presentRounds = std::max(2, rounds / 5);
     const int presentations = 1300; // per process: a hundred whole runs
     constexpr double kSetBytes = 14.0 * 857 * 2572;
+    constexpr double kImageBytes = 857.0 * 2572;
 
-    // Once each unmeasured, so both start from a warm page cache.
-    run(window, "start-up");
-    run(baseline, "start-up");
+    const std::array<Program, kPrograms> programs{{
+        {"window", window, ""},
+        {"baseline", baseline, ""},
+        {"baseline at the window's size", baseline, "sized"},
+        {"  and with a line of its text", baseline, "sized text"},
+    }};
 
-    const std::array<std::string, 2> programs{window, baseline};
+    // Once each unmeasured, so all start from a warm page cache.
+    for (const Program& program : programs) {
+        run(program, "start-up");
+    }
 
-    Pair startUp;
+    Samples startUp;
     for (int i = 0; i < rounds; ++i) {
-        for (std::size_t p = 0; p < programs.size(); ++p) {
+        for (std::size_t p = 0; p < kPrograms; ++p) {
             const Output output = run(programs[p], "start-up");
             startUp[p].push_back((values(output.text, "painted-at-ns")[0][0] - output.startedNs) /
                                  1e6);
         }
     }
 
+    // The baseline's steps change nothing a key does; only the window and the baseline itself.
     Pair painted;
     Pair acknowledged;
     for (int i = 0; i < presentRounds; ++i) {
-        for (std::size_t p = 0; p < programs.size(); ++p) {
+        for (std::size_t p = 0; p < painted.size(); ++p) {
             const Output output = run(programs[p], "present " + std::to_string(presentations));
             for (const std::vector<double>& sample : values(output.text, "present-ns")) {
                 painted[p].push_back(sample.at(0) / 1e6);
@@ -169,14 +198,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    Pair peak;
+    Samples peak;
     std::array<std::array<std::vector<double>, 3>, 2> composition; // [program][kind]
     for (int i = 0; i < rounds; ++i) {
-        for (std::size_t p = 0; p < programs.size(); ++p) {
+        for (std::size_t p = 0; p < kPrograms; ++p) {
             const Output output = run(programs[p], "memory");
             const std::vector<double> figures = values(output.text, "peak-resident-bytes")[0];
             peak[p].push_back(figures.at(0) / 1e6);
-            for (std::size_t kind = 0; kind < 3; ++kind) {
+            for (std::size_t kind = 0; p < composition.size() && kind < 3; ++kind) {
                 composition[p][kind].push_back(figures.at(kind + 1) / 1e6);
             }
         }
@@ -213,6 +242,23 @@ int main(int argc, char** argv) {
         report(std::string("  resident ") + kinds[kind] + " at the end, median (MB)",
                median(composition[0][kind]), median(composition[1][kind]));
     }
+
+    // The steps from the baseline to the window, each against the one before: what the window's
+    // size costs, what starting the font system for its text costs, and the rest (the controls,
+    // the grid, the icon, and for memory the thirteen images the baseline does not carry).
+    std::printf("\n%-46s %10s %10s\n", "where the difference lies (medians)", "start-up", "peak");
+    const auto row = [&](const char* what, std::size_t to, std::size_t from) {
+        std::printf("%-46s %+7.1f ms %+7.2f MB\n", what,
+                    median(startUp[to]) - median(startUp[from]),
+                    median(peak[to]) - median(peak[from]));
+    };
+    std::printf("%-46s %7.1f ms %7.2f MB\n", "the baseline", median(startUp[1]), median(peak[1]));
+    row("  its window made the window's size", 2, 1);
+    row("  and a line of the window's text drawn", 3, 2);
+    row("  the rest of the window", 0, 3);
+    std::printf("%-46s %7s    %7.2f MB\n", "    of which the 13 images it adds", "",
+                13 * kImageBytes / 1e6);
+    std::printf("%-46s %7.1f ms %7.2f MB\n", "the window", median(startUp[0]), median(peak[0]));
 
     std::printf("\n%d start-up and memory rounds; %zu presentations each (%d processes of %d)\n",
                 rounds, painted[0].size(), presentRounds, presentations);
