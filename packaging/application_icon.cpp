@@ -1,29 +1,35 @@
 #include "packaging/application_icon.h"
 
-#include <QDirIterator>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+#include <array>
+#include <cstddef>
+
+// The icon's pixels as the build decoded them from its PNGs (icon_pixels.S): for each side of
+// kSides in turn, side x side pixels of red, green, blue and alpha, alpha premultiplied, top
+// row first.
+extern "C" const unsigned char tintmeter_icon_pixels[];
 
 namespace tintmeter::packaging {
 
+namespace {
+
+constexpr std::array kSides{TINTMETER_ICON_SIDES};
+
+} // namespace
+
 QIcon applicationIcon() {
-    // Listing the resource directory keeps the sizes in one place, the build's list of PNGs; it
-    // holds nothing else, so no name filter (a filter would bring in the regular-expression
-    // engine, half a megabyte, for nothing).
-    //
-    // Each file is read by Qt's own PNG reader, named outright. Left to guess, as
-    // QIcon::addFile does, Qt asks every image-format plugin installed whether it reads PNG,
-    // loading each one with its libraries: a megabyte of memory and milliseconds of start-up
-    // for an answer that cannot change.
+    // Raw pixels rather than the PNGs themselves: decoding all sizes took more instructions
+    // than anything else the window does before its first frame except starting the font
+    // system, and reading an image file by its name would also have Qt load every image
+    // plugin installed to ask whether it reads PNG.
     QIcon icon;
-    QDirIterator images(QStringLiteral(":/tintmeter/icons"), QDir::Files);
-    while (images.hasNext()) {
-        QImageReader reader(images.next(), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
+    std::size_t offset = 0;
+    for (const int side : kSides) {
+        const QImage view(tintmeter_icon_pixels + offset, side, side, side * 4,
+                          QImage::Format_RGBA8888_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(view));
+        offset += std::size_t(side) * side * 4;
     }
     return icon;
 }

@@ -259,6 +259,14 @@ int main(int argc, char** argv) {
     std::printf("%-46s %7s    %7.2f MB\n", "    of which the 13 images it adds", "",
                 13 * kImageBytes / 1e6);
     std::printf("%-46s %7.1f ms %7.2f MB\n", "the window", median(startUp[0]), median(peak[0]));
+    // What the goals leave over the baseline, against what a window of this size drawing this
+    // text needs before any control of its own: if the second is larger, no window built to
+    // this description can meet the goal.
+    std::printf("%-46s %+7.1f ms %+7.2f MB\n", "the goals allow over the baseline",
+                0.15 * median(startUp[1]), 1.1 * kSetBytes / 1e6);
+    std::printf("%-46s %+7.1f ms %+7.2f MB\n", "  size and text (and for memory 13 images)",
+                median(startUp[3]) - median(startUp[1]),
+                median(peak[3]) - median(peak[1]) + 13 * kImageBytes / 1e6);
 
     std::printf("\n%d start-up and memory rounds; %zu presentations each (%d processes of %d)\n",
                 rounds, painted[0].size(), presentRounds, presentations);

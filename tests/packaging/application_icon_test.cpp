@@ -1,8 +1,9 @@
-// The icon the window shows comes from resources linked into the program; a missing size or
-// resources a static library failed to register show up here as a missing or null pixmap.
+// The icon the window shows comes from pixels the build decoded from the committed PNGs; a
+// missing size, images laid out at the wrong offsets or a wrong byte order show up here.
 #include "packaging/application_icon.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPixmap>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -39,6 +40,17 @@ TEST(ApplicationIcon, OffersEveryRenderedSizeAsItsOwnPixmap) {
         const QImage image = pixmap.toImage();
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << size.width();
         EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255) << size.width();
+    }
+}
+
+TEST(ApplicationIcon, EverySizeIsItsPngPixelForPixel) {
+    const QIcon icon = tintmeter::packaging::applicationIcon();
+    for (int size : declaredSizes()) {
+        QImageReader reader(QStringLiteral(TINTMETER_TEST_ICON_DIR "/tintmeter-%1.png").arg(size));
+        const QImage png = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(png.isNull()) << reader.errorString().toStdString();
+        const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(png.format());
+        EXPECT_EQ(shown, png) << size;
     }
 }
 
