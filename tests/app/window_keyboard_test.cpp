@@ -214,6 +214,10 @@ TEST_F(WindowKeyboardTest, AClickOnTheStartButtonsPlaceHitsWhicheverButtonLiesOn
     const QPoint startButton = control("BitBtn2")->geometry().center();
     clickAt(startButton);
     EXPECT_EQ(nn(), 1);
+    // A double click is two clicks: two presentations further.
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       form.client()->mapTo(&form, startButton));
+    EXPECT_EQ(nn(), 3);
     finishRun();
     ASSERT_EQ(nn(), 14);
     clickAt(startButton); // now the next-run button, lying over it
