@@ -84,6 +84,11 @@ void TButton::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Up:
             focusNextPrevChild(false);
             return;
+        case Qt::Key_Escape:
+            // Qt's button would let Escape cancel a click that a held Space has begun; here
+            // Escape does nothing at all, and the Space still clicks when it is let go.
+            event->ignore();
+            return;
         default:
             break;
         }

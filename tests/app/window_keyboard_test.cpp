@@ -167,6 +167,14 @@ TEST_F(WindowKeyboardTest, EnterAndSpaceClickTheFocusedButtonAndEscapeDoesNothin
         EXPECT_TRUE(form.isVisible());
     }
     EXPECT_EQ(filledResponses(), 0) << "neither key is an answer";
+
+    // Nor does Escape cancel a click that a held Space has begun.
+    form.setActiveControl(control("BitBtn2"));
+    const std::int32_t before = nn();
+    QTest::keyPress(form.windowHandle(), Qt::Key_Space);
+    press(Qt::Key_Escape);
+    QTest::keyRelease(form.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(nn(), before + 1);
 }
 
 TEST_F(WindowKeyboardTest, AnswersReachTheProcedureOnceWhicheverControlHasTheFocus) {
