@@ -15,6 +15,7 @@ test_packages=(
     librsvg2-bin desktop-file-utils appstream lintian # icons, desktop entry, package
     binutils-mingw-w64-x86-64                         # compiles the Windows resources
     clang libclang-rt-14-dev                          # the fuzz test (libFuzzer)
+    llvm                                              # reads objects of other platforms
     strace x11-xserver-utils                          # privacy trace, key auto-repeat rate
 )
 
