@@ -35,6 +35,10 @@ int TApplication::Run() {
 }
 
 bool displayAvailable() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // The desktop is part of the system there, and nothing in the environment names it.
+    return true;
+#else
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
@@ -42,6 +46,7 @@ bool displayAvailable() {
         }
     }
     return false;
+#endif
 }
 
 } // namespace tintmeter::forms

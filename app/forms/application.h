@@ -49,8 +49,8 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_; // destroyed before qt_
 };
 
-// True when there is a display to open a window on: an X or Wayland display, or a platform
-// named for Qt. Without one Qt would abort.
+// True when there is a display to open a window on: on Windows and macOS always; elsewhere an X
+// or Wayland display, or a platform named for Qt. Without one Qt would abort.
 bool displayAvailable();
 
 } // namespace tintmeter::forms

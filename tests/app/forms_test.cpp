@@ -66,7 +66,11 @@ TEST(DisplayAvailable, NeedsADisplayOrANamedPlatform) {
         DisplayEnvironment::set(0, c.display);
         DisplayEnvironment::set(1, c.wayland);
         DisplayEnvironment::set(2, c.platform);
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        EXPECT_TRUE(displayAvailable());
+#else
         EXPECT_EQ(displayAvailable(), c.available);
+#endif
     }
 }
 
