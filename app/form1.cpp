@@ -19,8 +19,10 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The stimulus image a holder carries: a view over the rows built into the program, no copy.
+// The stimulus image a holder carries: a view over the rows built into the program, no copy,
+// brought into memory now so that no presentation waits for its pages.
 QImage embeddedImage(int stimulusLevel) {
+    stimuli::bringIntoMemory(stimulusLevel);
     return QImage(stimuli::embeddedPixels(stimulusLevel), stimuli::kSide, stimuli::kSide,
                   stimuli::kRowBytes, QImage::Format_RGB888);
 }

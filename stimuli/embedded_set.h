@@ -27,6 +27,12 @@ inline constexpr int kRowBytes = 2572; // 857 * 3 bytes + 1 zero padding byte
 // pointer; the bytes may sit in read-only memory, and writing them is an error.
 std::uint8_t* embeddedPixels(int stimulusLevel);
 
+// Reads every page of the image of `stimulusLevel` once, so that from here on it is in memory
+// and mapped. The executable's pages otherwise come in when first touched, and the first
+// presentation of each image would pay for fetching 2.2 MB, from the disk after a cold start:
+// several times the cost of every later presentation. Does nothing for a level without image.
+void bringIntoMemory(int stimulusLevel);
+
 // Turns rows of kSide pixels, kRowBytes each, from a bitmap's blue-green-red order into the
 // embedded red-green-blue order, or back. Padding bytes stay as they are.
 inline void swapRedAndBlue(std::span<std::uint8_t> rows) {

@@ -5,8 +5,10 @@
 #include "stimuli/stored_form.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 namespace tintmeter::stimuli {
 namespace {
@@ -59,6 +61,40 @@ TEST(EmbeddedSet, EveryTestImageIsTheMixOfTheEmbeddedReference) {
         EXPECT_FALSE(difference) << "first at (" << difference->x << ", " << difference->y << ")";
         EXPECT_TRUE(std::ranges::equal(expected.rows(), actual.rows())) << "padding bytes differ";
     }
+}
+
+// Kilobytes of file-backed pages mapped into this process; -1 where the system does not say.
+long residentFileKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key) {
+        if (key == "RssFile:" && status >> kb) {
+            return kb;
+        }
+    }
+    return -1;
+}
+
+// ctest runs every test in a process of its own, so here no image has been touched yet.
+TEST(EmbeddedSet, BringingTheImagesIntoMemoryLeavesNothingForTheirFirstPresentation) {
+    if (residentFileKb() < 0) {
+        GTEST_SKIP() << "no resident memory figures on this system";
+    }
+    for (const int level : kSetLevels) {
+        bringIntoMemory(level);
+    }
+    bringIntoMemory(1); // no image: nothing to do
+    const long before = residentFileKb();
+    unsigned sum = 0;
+    for (const int level : kSetLevels) {
+        const std::uint8_t* pixels = embeddedPixels(level);
+        for (std::size_t i = 0; i < kImageBytes; i += 64) {
+            sum += pixels[i];
+        }
+    }
+    // Without it this pass would map the whole set, 30 MB.
+    EXPECT_LE(residentFileKb() - before, 64) << "checksum " << sum;
 }
 
 } // namespace
