@@ -188,12 +188,20 @@ int main(int argc, char** argv) {
     // The baseline's steps change nothing a key does; only the window and the baseline itself.
     Pair painted;
     Pair acknowledged;
+    // Each process's first run on its own: its first key opens the run, the next twelve show
+    // test images for the first time since start-up.
+    Pair firstShown;
+    constexpr std::size_t kFirstShown = 12;
     for (int i = 0; i < presentRounds; ++i) {
         for (std::size_t p = 0; p < painted.size(); ++p) {
             const Output output = run(programs[p], "present " + std::to_string(presentations));
-            for (const std::vector<double>& sample : values(output.text, "present-ns")) {
-                painted[p].push_back(sample.at(0) / 1e6);
-                acknowledged[p].push_back(sample.at(1) / 1e6);
+            const std::vector<std::vector<double>> samples = values(output.text, "present-ns");
+            for (std::size_t k = 0; k < samples.size(); ++k) {
+                painted[p].push_back(samples[k].at(0) / 1e6);
+                acknowledged[p].push_back(samples[k].at(1) / 1e6);
+                if (k >= 1 && k <= kFirstShown) {
+                    firstShown[p].push_back(samples[k].at(0) / 1e6);
+                }
             }
         }
     }
@@ -222,6 +230,8 @@ int main(int argc, char** argv) {
                   "< 1 ms", paintWindow < 1.0);
     report("answer key to image painted, 99th pct (ms)", quantile(painted[0], 0.99),
            quantile(painted[1], 0.99));
+    report("  images shown the first time, median (ms)", median(firstShown[0]),
+           median(firstShown[1]));
     report("  and taken by the X server, median (ms)", median(acknowledged[0]),
            median(acknowledged[1]));
     report("  and taken by the X server, 99th pct (ms)", quantile(acknowledged[0], 0.99),
