@@ -1,5 +1,6 @@
-// Widgets need a QApplication for the whole test run, and gtest_main does not make one. The
-// offscreen platform is the default so that test discovery at build time needs no display.
+// The main of test programs that need Qt for the whole run (widgets, pixmaps), which
+// gtest_main does not set up. The offscreen platform is the default so that test discovery at
+// build time needs no display.
 #include <QApplication>
 #include <gtest/gtest.h>
 
