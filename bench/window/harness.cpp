@@ -87,6 +87,9 @@ private:
             std::printf("painted-at-ns %lld\n", static_cast<long long>(monotonicNs()));
             finish();
         case Mode::Present:
+            // A participant's first key comes long after the first frame is on screen; without
+            // this wait it would also pay for the X server finishing that frame.
+            QGuiApplication::sync();
             present();
             finish();
         case Mode::Memory:
