@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
     // The baseline's steps change nothing a key does; only the window and the baseline itself.
     Pair painted;
     Pair acknowledged;
-    // Each process's first run on its own: its first key opens the run, the next twelve show
-    // test images for the first time since start-up.
-    Pair firstShown;
+    // The window's first run in each process on its own: its first key opens the run, the next
+    // twelve show test images for the first time since start-up.
+    std::vector<double> firstShown;
     constexpr std::size_t kFirstShown = 12;
     for (int i = 0; i < presentRounds; ++i) {
         for (std::size_t p = 0; p < painted.size(); ++p) {
@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
             for (std::size_t k = 0; k < samples.size(); ++k) {
                 painted[p].push_back(samples[k].at(0) / 1e6);
                 acknowledged[p].push_back(samples[k].at(1) / 1e6);
-                if (k >= 1 && k <= kFirstShown) {
-                    firstShown[p].push_back(samples[k].at(0) / 1e6);
+                if (p == 0 && k >= 1 && k <= kFirstShown) {
+                    firstShown.push_back(samples[k].at(0) / 1e6);
                 }
             }
         }
@@ -230,12 +230,11 @@ int main(int argc, char** argv) {
                   "< 1 ms", paintWindow < 1.0);
     report("answer key to image painted, 99th pct (ms)", quantile(painted[0], 0.99),
            quantile(painted[1], 0.99));
-    report("  images shown the first time, median (ms)", median(firstShown[0]),
-           median(firstShown[1]));
     report("  and taken by the X server, median (ms)", median(acknowledged[0]),
            median(acknowledged[1]));
     report("  and taken by the X server, 99th pct (ms)", quantile(acknowledged[0], 0.99),
            quantile(acknowledged[1], 0.99));
+    std::printf("%-46s %10.3f\n", "images shown the first time, median (ms)", median(firstShown));
     const double peakWindow = median(peak[0]);
     const double peakBaseline = median(peak[1]);
     report("peak resident after a whole run, median (MB)", peakWindow, peakBaseline);
