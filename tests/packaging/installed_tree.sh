@@ -55,4 +55,13 @@ check_installed_tree() {
     local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
     grep -q "<release version=\"$version\"" "$metainfo" || fail "metadata lacks release $version"
     grep -q '<screenshot type="default">' "$metainfo" || fail "metadata has no screenshot"
+
+    # One licence in all three places: the source's LICENSE, the package's copyright file (in
+    # Debian's name for it, its text indented) and the metadata (in SPDX's name).
+    grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "metadata's project_license"
+    local copyright=$prefix/share/doc/tintmeter/copyright licence
+    licence=$(dirname "${BASH_SOURCE[0]}")/../../LICENSE
+    diff -u <(sed -n '/^Permission is hereby granted/,$p' "$licence") \
+        <(sed -n '/^License: Expat$/,/^$/ {/^License:/d; s/^ //; s/^\.$//; p}' "$copyright") ||
+        fail "the copyright file's Expat text differs from LICENSE"
 }
