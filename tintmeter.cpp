@@ -2,7 +2,7 @@
 #include "app/build_config.h"
 #include "app/form1.h"
 #include "app/forms/application.h"
-#include "packaging/application_icon.h"
+#include "app/icon/application_icon.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ int main(int /*argc*/, char** argv) {
     }
 
     tintmeter::forms::TApplication Application(argv[0]);
-    QApplication::setWindowIcon(tintmeter::packaging::applicationIcon());
+    QApplication::setWindowIcon(tintmeter::app::applicationIcon());
     QApplication::setApplicationVersion(QString::fromLatin1(
         tintmeter::app::kVersion.data(), static_cast<qsizetype>(tintmeter::app::kVersion.size())));
     Application.Initialize();

@@ -3,17 +3,20 @@
 #include "app/build_config.h"
 #include "app/form1_description.h"
 #include "app/forms/controls.h"
-#include "app/grid/string_grid.h"
+#include "app/forms/string_grid.h"
 #include "stimuli/embedded_set.h"
 
 #include <QFont>
 #include <algorithm>
+#include <stdexcept>
 
 namespace tintmeter::app {
 
 TForm1* Form1 = nullptr;
 
 namespace {
+
+using experiment::Control;
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -27,157 +30,222 @@ QImage embeddedImage(int stimulusLevel) {
                   stimuli::kRowBytes, QImage::Format_RGB888);
 }
 
+QWidget* makeControl(const ControlDescription& description, QWidget* parent) {
+    QWidget* widget = nullptr;
+    const QString caption = fromUtf8(description.caption);
+    switch (description.kind) {
+    case ControlKind::Image: {
+        auto* image = new forms::TImage(parent);
+        if (description.stimulusLevel != kNoPicture) {
+            image->setPicture(embeddedImage(description.stimulusLevel));
+        }
+        widget = image;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* label = new forms::TLabel(parent);
+        label->move(description.left, description.top);
+        label->setCaption(caption);
+        widget = label;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* button = new forms::TButton(parent);
+        button->setCaption(caption);
+        widget = button;
+        break;
+    }
+    case ControlKind::BitBtn: {
+        auto* button = new forms::TBitBtn(parent);
+        button->setCaption(caption);
+        widget = button;
+        break;
+    }
+    case ControlKind::CloseBitBtn: {
+        auto* button = new forms::TBitBtn(parent);
+        button->setKind(forms::TBitBtn::Kind::Close);
+        widget = button;
+        break;
+    }
+    case ControlKind::StringGrid:
+        widget = new forms::TStringGrid(parent);
+        break;
+    }
+
+    widget->setObjectName(fromUtf8(description.name));
+    // A label's size is its caption's; every other control takes the stored size.
+    if (description.kind != ControlKind::Label) {
+        widget->setGeometry(description.left, description.top, description.width,
+                            description.height);
+    }
+    widget->setVisible(description.visible);
+    if (description.tabOrder == kNoTabStop) {
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+    return widget;
+}
+
+// The procedure's handler a click runs.
+constexpr auto handlerOf(ClickHandler click) -> void (experiment::TrialProcedure::*)() {
+    using experiment::TrialProcedure;
+    switch (click) {
+    case ClickHandler::NoClick:
+        return nullptr;
+    case ClickHandler::Button1Click:
+        return &TrialProcedure::Button1Click;
+    case ClickHandler::BitBtn2Click:
+        return &TrialProcedure::BitBtn2Click;
+    case ClickHandler::BitBtn3Click:
+        return &TrialProcedure::BitBtn3Click;
+    }
+    return nullptr;
+}
+
+// `controls` holds one control per row of the control table.
+void applyTabOrder(const std::vector<QWidget*>& controls) {
+    std::vector<std::pair<int, QWidget*>> stops;
+    for (std::size_t row = 0; row < kControls.size(); ++row) {
+        if (kControls[row].tabOrder != kNoTabStop) {
+            stops.emplace_back(kControls[row].tabOrder, controls[row]);
+        }
+    }
+    std::ranges::sort(stops, {}, &std::pair<int, QWidget*>::first);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
+    }
+}
+
+// Rows of the control table, found while compiling: a name or a picture the table lacks stops
+// the build instead of the program.
+constexpr std::size_t rowNamed(std::string_view name) {
+    const auto found = std::ranges::find(kControls, name, &ControlDescription::name);
+    if (found == kControls.end()) {
+        throw std::invalid_argument("the window description has no control of that name");
+    }
+    return static_cast<std::size_t>(found - kControls.begin());
+}
+
+constexpr std::size_t holderRow(experiment::Holder holder) {
+    const auto found = std::ranges::find_if(kControls, [holder](const ControlDescription& row) {
+        return row.kind == ControlKind::Image && row.stimulusLevel == holder.stimulusLevel;
+    });
+    if (found == kControls.end()) {
+        throw std::invalid_argument("the window description has no holder of that picture");
+    }
+    return static_cast<std::size_t>(found - kControls.begin());
+}
+
+// Label1 to Label13 show the run order, slot by slot (covered by the grid, never seen).
+constexpr std::array<std::size_t, experiment::kLevelCount> kOrderLabelRows = [] {
+    std::array<std::size_t, experiment::kLevelCount> rows{};
+    for (int slot = 1; slot <= experiment::kLevelCount; ++slot) {
+        std::string name = "Label";
+        if (slot >= 10) {
+            name += static_cast<char>('0' + slot / 10);
+        }
+        name += static_cast<char>('0' + slot % 10);
+        rows[static_cast<std::size_t>(slot - 1)] = rowNamed(name);
+    }
+    return rows;
+}();
+
+// Every picture the procedure asks for has its holder.
+static_assert(holderRow(experiment::kReferenceHolder) < kControls.size() &&
+              std::ranges::all_of(experiment::kLevels, [](const experiment::Level& level) {
+                  return holderRow({level.stimulusLevel}) < kControls.size();
+              }));
+
+constexpr std::size_t kDisplayRow = rowNamed("ImageV");
+constexpr std::size_t kGridRow = rowNamed("StringGrid1");
+
+constexpr std::size_t rowOf(Control control) {
+    constexpr std::size_t kStartButton = rowNamed("BitBtn2");
+    constexpr std::size_t kNextRunButton = rowNamed("BitBtn3");
+    constexpr std::size_t kStatusLabel = rowNamed("Label14");
+    switch (control) {
+    case Control::StartButton:
+        return kStartButton;
+    case Control::NextRunButton:
+        return kNextRunButton;
+    case Control::StatusLabel:
+        return kStatusLabel;
+    }
+    return kStartButton; // not reached: the switch names every handle
+}
+
 } // namespace
 
+// The procedure's operations on the window, each handle mapped to its row of the control table.
+class TForm1::Adapter final : public experiment::FormOps {
+public:
+    explicit Adapter(TForm1& form) : form_(form) {}
+
+    void showPicture(experiment::Holder holder) override {
+        const auto& held = static_cast<const forms::TImage&>(*at(holderRow(holder)));
+        static_cast<forms::TImage*>(at(kDisplayRow))->assignPicture(held);
+    }
+    void setCaption(Control control, std::string_view text) override {
+        setCaptionOfRow(rowOf(control), text);
+    }
+    void setCaption(experiment::OrderLabel label, std::string_view text) override {
+        setCaptionOfRow(kOrderLabelRows.at(static_cast<std::size_t>(label.slot - 1)), text);
+    }
+    void setVisible(Control control, bool visible) override {
+        at(rowOf(control))->setVisible(visible);
+    }
+    void setActiveControl(Control control) override { form_.setActiveControl(at(rowOf(control))); }
+    void setCell(int column, int row, std::string_view text) override {
+        form_.grid()->setCell(column, row, fromUtf8(text));
+    }
+
+private:
+    void setCaptionOfRow(std::size_t row, std::string_view text) {
+        if (kControls[row].kind == ControlKind::Label) {
+            static_cast<forms::TLabel*>(at(row))->setCaption(fromUtf8(text));
+        } else {
+            static_cast<forms::TButton*>(at(row))->setCaption(fromUtf8(text));
+        }
+    }
+
+    QWidget* at(std::size_t row) const { return form_.controls_[row]; }
+
+    TForm1& form_;
+};
+
 TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
-    : procedure_(*this, std::move(seedSource)) {
+    : adapter_(std::make_unique<Adapter>(*this)), procedure_(*adapter_, std::move(seedSource)) {
     setWindowTitle(fromUtf8(kCaption));
     QFont font{fromUtf8(kFontName)};
     font.setPixelSize(kFontPixelHeight);
     setFont(font);
 
-    std::vector<std::pair<int, QWidget*>> tabStops;
     for (const ControlDescription& description : kControls) {
-        QWidget* widget = nullptr;
-        const QString caption = fromUtf8(description.caption);
-        switch (description.kind) {
-        case ControlKind::Image: {
-            auto* image = new forms::TImage(client());
-            if (description.stimulusLevel != kNoPicture) {
-                image->setPicture(embeddedImage(description.stimulusLevel));
-            }
-            widget = image;
-            break;
+        QWidget* widget = makeControl(description, client());
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (const auto handler = handlerOf(description.click); button && handler) {
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, handler] { (procedure_.*handler)(); });
         }
-        case ControlKind::Label: {
-            auto* label = new forms::TLabel(client());
-            label->move(description.left, description.top);
-            label->setCaption(caption);
-            widget = label;
-            break;
-        }
-        case ControlKind::Button: {
-            auto* button = new forms::TButton(client());
-            button->setCaption(caption);
-            widget = button;
-            break;
-        }
-        case ControlKind::BitBtn: {
-            auto* button = new forms::TBitBtn(client());
-            button->setCaption(caption);
-            widget = button;
-            break;
-        }
-        case ControlKind::CloseBitBtn: {
-            auto* button = new forms::TBitBtn(client());
-            button->setKind(forms::TBitBtn::Kind::Close);
-            widget = button;
-            break;
-        }
-        case ControlKind::StringGrid:
-            grid_ = new TStringGrid(client());
-            widget = grid_;
-            break;
-        }
-
-        widget->setObjectName(fromUtf8(description.name));
-        // A label's size is its caption's; every other control takes the stored size.
-        if (description.kind != ControlKind::Label) {
-            widget->setGeometry(description.left, description.top, description.width,
-                                description.height);
-        }
-        widget->setVisible(description.visible);
-        if (description.tabOrder == kNoTabStop) {
-            widget->setFocusPolicy(Qt::NoFocus);
-        } else {
-            tabStops.emplace_back(description.tabOrder, widget);
-        }
-
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            switch (description.click) {
-            case ClickHandler::NoClick:
-                break;
-            case ClickHandler::Button1Click:
-                connect(button, &QAbstractButton::clicked, this, &TForm1::Button1Click);
-                break;
-            case ClickHandler::BitBtn2Click:
-                connect(button, &QAbstractButton::clicked, this, &TForm1::BitBtn2Click);
-                break;
-            case ClickHandler::BitBtn3Click:
-                connect(button, &QAbstractButton::clicked, this, &TForm1::BitBtn3Click);
-                break;
-            }
-        }
-        controls_.emplace_back(description.name, widget);
+        controls_.push_back(widget);
     }
-
-    std::ranges::sort(tabStops, {}, &std::pair<int, QWidget*>::first);
-    for (std::size_t i = 1; i < tabStops.size(); ++i) {
-        QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
-    }
+    applyTabOrder(controls_);
 
     updateScrollRange();
     setOuterSize({kFormWidth, kFormHeight}, {kClientWidth, kClientHeight});
     KeyPreview = true;
-    OnCreate = [this] { FormCreate(); };
-    OnKeyPress = [this](char16_t key) { FormKeyPress(key); };
+    OnCreate = [this] { procedure_.FormCreate(); };
+    OnKeyPress = [this](char16_t key) { procedure_.FormKeyPress(key); };
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::FormCreate() {
-    procedure_.FormCreate();
-}
-void TForm1::Button1Click() {
-    procedure_.Button1Click();
-}
-void TForm1::BitBtn2Click() {
-    procedure_.BitBtn2Click();
-}
-void TForm1::FormKeyPress(char16_t key) {
-    procedure_.FormKeyPress(key);
-}
-void TForm1::BitBtn3Click() {
-    procedure_.BitBtn3Click();
-}
-
 QWidget* TForm1::control(std::string_view name) const {
-    const auto found =
-        std::ranges::find(controls_, name, &std::pair<std::string_view, QWidget*>::first);
-    return found == controls_.end() ? nullptr : found->second;
+    const auto found = std::ranges::find(kControls, name, &ControlDescription::name);
+    return found == kControls.end() ? nullptr : controls_[found - kControls.begin()];
 }
 
-template <class Control> Control& TForm1::named(std::string_view name) const {
-    auto* widget = qobject_cast<Control*>(control(name));
-    if (widget == nullptr) {
-        qFatal("TForm1: no control %.*s of the kind asked for", static_cast<int>(name.size()),
-               name.data());
-    }
-    return *widget;
-}
-
-void TForm1::showPicture(std::string_view holder) {
-    named<forms::TImage>("ImageV").assignPicture(named<forms::TImage>(holder));
-}
-
-void TForm1::setCaption(std::string_view control, std::string_view text) {
-    if (auto* label = qobject_cast<forms::TLabel*>(&named<QWidget>(control))) {
-        label->setCaption(fromUtf8(text));
-    } else {
-        named<forms::TButton>(control).setCaption(fromUtf8(text));
-    }
-}
-
-void TForm1::setVisible(std::string_view control, bool visible) {
-    named<QWidget>(control).setVisible(visible);
-}
-
-void TForm1::setActiveControl(std::string_view control) {
-    setActiveControl(&named<QWidget>(control));
-}
-
-void TForm1::setCell(int column, int row, std::string_view text) {
-    grid_->setCell(column, row, fromUtf8(text));
+forms::TStringGrid* TForm1::grid() const {
+    return static_cast<forms::TStringGrid*>(controls_[kGridRow]);
 }
 
 } // namespace tintmeter::app

@@ -17,7 +17,7 @@ enum class ControlKind {
     StringGrid,  // the results grid
 };
 
-// The window's handlers a control's click is wired to.
+// The procedure's handlers a control's click is wired to.
 enum class ClickHandler { NoClick, Button1Click, BitBtn2Click, BitBtn3Click };
 
 inline constexpr int kNoTabStop = -1;

@@ -20,9 +20,9 @@ std::optional<std::string_view> levelLabel(std::int32_t index) {
     return std::nullopt;
 }
 
-std::optional<std::string_view> imageHolder(std::int32_t index) {
+std::optional<Holder> imageHolder(std::int32_t index) {
     if (const Level* level = find(index)) {
-        return level->holder;
+        return Holder{level->stimulusLevel};
     }
     return std::nullopt;
 }

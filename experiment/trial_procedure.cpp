@@ -6,12 +6,7 @@ namespace tintmeter::experiment {
 
 namespace {
 
-constexpr std::string_view kStartButton = "BitBtn2";
-constexpr std::string_view kNextRunButton = "BitBtn3";
-constexpr std::string_view kStatusLabel = "Label14";
-
-// Label1 .. Label13 show the run order, slot by slot (covered by the grid, never seen).
-std::string orderLabel(std::int32_t slot) { return "Label" + std::to_string(slot); }
+using enum Control;
 
 bool presenting(std::int32_t nn) { return nn >= 1 && nn <= kLevelCount; }
 
@@ -27,24 +22,24 @@ void TrialProcedure::FormCreate() {
     for (const Level& level : kLevels) {
         form_.setCell(level.index, 0, level.label);
     }
-    form_.setActiveControl(kStartButton);
+    form_.setActiveControl(StartButton);
 }
 
 void TrialProcedure::Button1Click() {
     drawOrder(order, random);
     for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
-        form_.setCaption(orderLabel(slot), std::to_string(order[slot]));
+        form_.setCaption(OrderLabel{slot}, std::to_string(order[slot]));
     }
     nn = 0;
-    form_.setCaption(kStatusLabel, text::kReference);
+    form_.setCaption(StatusLabel, text::kReference);
     form_.showPicture(kReferenceHolder);
 }
 
 void TrialProcedure::BitBtn2Click() {
-    form_.setCaption(kStartButton, text::kRunning);
+    form_.setCaption(StartButton, text::kRunning);
     nn = nn + 1;
-    form_.setVisible(kNextRunButton, false);
-    form_.setCaption(kStatusLabel, std::to_string(nn));
+    form_.setVisible(NextRunButton, false);
+    form_.setCaption(StatusLabel, std::to_string(nn));
     if (presenting(nn)) {
         if (auto holder = imageHolder(order[nn])) {
             form_.showPicture(*holder);
@@ -52,10 +47,10 @@ void TrialProcedure::BitBtn2Click() {
     }
     if (nn > kLevelCount) {
         form_.showPicture(kReferenceHolder);
-        form_.setCaption(kStatusLabel, text::kRunFinished);
-        form_.setCaption(kStartButton, text::kStart);
-        form_.setVisible(kNextRunButton, true);
-        form_.setActiveControl(kNextRunButton);
+        form_.setCaption(StatusLabel, text::kRunFinished);
+        form_.setCaption(StartButton, text::kStart);
+        form_.setVisible(NextRunButton, true);
+        form_.setActiveControl(NextRunButton);
     }
 }
 
@@ -65,8 +60,8 @@ void TrialProcedure::BitBtn3Click() {
     for (std::int32_t column = 1; column <= kLevelCount; ++column) {
         form_.setCell(column, kResponseRow, "");
     }
-    form_.setVisible(kNextRunButton, false);
-    form_.setActiveControl(kStartButton);
+    form_.setVisible(NextRunButton, false);
+    form_.setActiveControl(StartButton);
     BitBtn2Click();
 }
 

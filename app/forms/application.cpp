@@ -18,10 +18,6 @@ void TApplication::Initialize() {
     }
 }
 
-void TApplication::adopt(std::unique_ptr<TForm> form) {
-    forms_.push_back(std::move(form));
-}
-
 int TApplication::Run() {
     TForm* main = mainForm();
     if (main == nullptr) {

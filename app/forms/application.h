@@ -1,14 +1,13 @@
-// The application object: the Qt application, the forms it owns and the message loop.
+// The application object: the Qt application, the one form it owns and the message loop.
 //
-// The first form created is the main form: Run shows it and returns when it is closed. It is a
-// top-level window of its own, so it carries the task-bar entry with its own caption and icon.
+// The form is the main form: Run shows it and returns when it is closed. It is a top-level
+// window of its own, so it carries the task-bar entry with its own caption and icon.
 #pragma once
 
 #include "app/forms/form.h"
 
 #include <QApplication>
 #include <memory>
-#include <vector>
 
 namespace tintmeter::forms {
 
@@ -26,11 +25,12 @@ public:
     // the desktop has.
     void Initialize();
 
-    // Makes a form of class Form, sets `variable` to it, then runs its creation handler.
+    // Makes the main form, of class Form, sets `variable` to it, then runs its creation
+    // handler. The program has one form; a second call replaces the first.
     template <class Form> void CreateForm(Form*& variable) {
         auto form = std::make_unique<Form>();
         variable = form.get();
-        adopt(std::move(form));
+        mainForm_ = std::move(form);
         variable->DoCreate();
     }
 
@@ -38,15 +38,13 @@ public:
     // closed. Returns the exit code: 0 after a close.
     int Run();
 
-    TForm* mainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+    TForm* mainForm() const { return mainForm_.get(); }
 
 private:
-    void adopt(std::unique_ptr<TForm> form);
-
     int argc_ = 1;
     char* argv_[2];
     QApplication qt_;
-    std::vector<std::unique_ptr<TForm>> forms_; // destroyed before qt_
+    std::unique_ptr<TForm> mainForm_; // destroyed before qt_
 };
 
 // True when there is a display to open a window on: on Windows and macOS always; elsewhere an X

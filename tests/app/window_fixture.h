@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/form1.h"
-#include "app/grid/string_grid.h"
+#include "app/forms/string_grid.h"
 #include "experiment/levels.h"
 
 #include <QAbstractButton>
@@ -22,13 +22,15 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace tintmeter::app {
 
+using forms::TStringGrid;
+
 // Creates, shows and activates `window` as the program does, recording into `previewed` every
 // character the key preview hands on before the procedure sees it.
 inline void openRecordingKeys(TForm1& window, std::u16string& previewed) {
     window.DoCreate();
     window.OnKeyPress = [&window, &previewed](char16_t key) {
         previewed.push_back(key);
-        window.FormKeyPress(key);
+        window.procedure().FormKeyPress(key);
     };
     window.show();
     window.activateWindow();

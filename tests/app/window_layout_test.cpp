@@ -190,7 +190,7 @@ TEST_F(WindowLayoutTest, HoldersCarryTheBuiltInImagesAndTheDisplaySharesThemWith
     forms::TImage& display = image(form, "ImageV");
     EXPECT_EQ(display.picture().constBits(), stimuli::embeddedPixels(100));
     type('y');
-    const std::string_view shown = *experiment::imageHolder(order(1));
+    const std::string shown = "Image" + std::string(*experiment::levelLabel(order(1)));
     EXPECT_EQ(display.picture().constBits(), image(form, shown).picture().constBits());
     // Painting must not make a copy of its own either.
     (void)display.grab();

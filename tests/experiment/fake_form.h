@@ -4,7 +4,9 @@
 
 #include "experiment/form_ops.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,27 +15,30 @@ namespace tintmeter::experiment {
 
 class FakeForm : public FormOps {
 public:
-    void showPicture(std::string_view holder) override {
+    void showPicture(Holder holder) override {
         picture = holder;
         ++pictureChanges;
     }
-    void setCaption(std::string_view control, std::string_view text) override {
-        captions[std::string(control)] = text;
+    void setCaption(Control control, std::string_view text) override { captions[control] = text; }
+    void setCaption(OrderLabel label, std::string_view text) override {
+        orderCaptions[label.slot] = text;
     }
-    void setVisible(std::string_view control, bool visible) override {
-        hidden[std::string(control)] = !visible;
-    }
-    void setActiveControl(std::string_view control) override { active = control; }
+    void setVisible(Control control, bool visible) override { hidden[control] = !visible; }
+    void setActiveControl(Control control) override { active = control; }
     void setCell(int column, int row, std::string_view text) override {
         cells[{column, row}] = text;
         cellWrites.emplace_back(column, row);
     }
 
-    std::string caption(const std::string& control) const {
+    std::string caption(Control control) const {
         auto it = captions.find(control);
         return it == captions.end() ? std::string() : it->second;
     }
-    bool isVisible(const std::string& control) const {
+    std::string caption(OrderLabel label) const {
+        auto it = orderCaptions.find(label.slot);
+        return it == orderCaptions.end() ? std::string() : it->second;
+    }
+    bool isVisible(Control control) const {
         auto it = hidden.find(control);
         return it == hidden.end() || !it->second;
     }
@@ -42,11 +47,12 @@ public:
         return it == cells.end() ? std::string() : it->second;
     }
 
-    std::string picture;
+    Holder picture{-1};
     int pictureChanges = 0;
-    std::map<std::string, std::string> captions;
-    std::map<std::string, bool> hidden;
-    std::string active;
+    std::map<Control, std::string> captions;
+    std::map<std::int32_t, std::string> orderCaptions;
+    std::map<Control, bool> hidden;
+    std::optional<Control> active;
     std::map<std::pair<int, int>, std::string> cells;
     std::vector<std::pair<int, int>> cellWrites;
 };

@@ -14,7 +14,7 @@ TEST(Levels, EveryIndexMapsToItsLevelLabelAndHolder) {
         SCOPED_TRACE(index);
         EXPECT_EQ(kLevels[static_cast<std::size_t>(index - 1)].stimulusLevel, stimulus);
         EXPECT_EQ(levelLabel(index), label);
-        EXPECT_EQ(imageHolder(index), "Image" + label);
+        EXPECT_EQ(imageHolder(index), Holder{stimulus});
     }
 }
 

@@ -15,41 +15,38 @@ class TrialProcedureTest : public ::testing::Test {
 protected:
     TrialProcedureTest() {
         // As the window description leaves them before the creation handler runs.
-        form.hidden["BitBtn3"] = true;
-        form.hidden["Button1"] = true;
-        form.captions["BitBtn2"] = std::string(text::kStart);
-        form.captions["Label14"] = "0";
+        form.hidden[Control::NextRunButton] = true;
+        form.captions[Control::StartButton] = std::string(text::kStart);
+        form.captions[Control::StatusLabel] = "0";
         procedure.FormCreate();
     }
 
-    std::string heldHolder(std::int32_t slot) const {
-        return std::string(*imageHolder(procedure.order[slot]));
-    }
+    Holder heldHolder(std::int32_t slot) const { return *imageHolder(procedure.order[slot]); }
 
     // The participant-visible state of each row of the procedure's state table.
     void expectReady() const {
         EXPECT_EQ(procedure.nn, 0);
         EXPECT_EQ(form.picture, kReferenceHolder);
-        EXPECT_EQ(form.caption("Label14"), text::kReference);
-        EXPECT_EQ(form.caption("BitBtn2"), text::kStart);
-        EXPECT_FALSE(form.isVisible("BitBtn3"));
-        EXPECT_EQ(form.active, "BitBtn2");
+        EXPECT_EQ(form.caption(Control::StatusLabel), text::kReference);
+        EXPECT_EQ(form.caption(Control::StartButton), text::kStart);
+        EXPECT_FALSE(form.isVisible(Control::NextRunButton));
+        EXPECT_EQ(form.active, Control::StartButton);
     }
     void expectPresenting(std::int32_t k) const {
         EXPECT_EQ(procedure.nn, k);
         EXPECT_EQ(form.picture, heldHolder(k));
-        EXPECT_EQ(form.caption("Label14"), std::to_string(k));
-        EXPECT_EQ(form.caption("BitBtn2"), text::kRunning);
-        EXPECT_FALSE(form.isVisible("BitBtn3"));
-        EXPECT_EQ(form.active, "BitBtn2");
+        EXPECT_EQ(form.caption(Control::StatusLabel), std::to_string(k));
+        EXPECT_EQ(form.caption(Control::StartButton), text::kRunning);
+        EXPECT_FALSE(form.isVisible(Control::NextRunButton));
+        EXPECT_EQ(form.active, Control::StartButton);
     }
     void expectFinished() const {
         EXPECT_GE(procedure.nn, 14);
         EXPECT_EQ(form.picture, kReferenceHolder);
-        EXPECT_EQ(form.caption("Label14"), text::kRunFinished);
-        EXPECT_EQ(form.caption("BitBtn2"), text::kStart);
-        EXPECT_TRUE(form.isVisible("BitBtn3"));
-        EXPECT_EQ(form.active, "BitBtn3");
+        EXPECT_EQ(form.caption(Control::StatusLabel), text::kRunFinished);
+        EXPECT_EQ(form.caption(Control::StartButton), text::kStart);
+        EXPECT_TRUE(form.isVisible(Control::NextRunButton));
+        EXPECT_EQ(form.active, Control::NextRunButton);
     }
     void expectHeadingsIntact() const {
         EXPECT_EQ(form.cell(0, 0), "");
@@ -79,7 +76,7 @@ TEST_F(TrialProcedureTest, CreationDrawsTheFirstOrderLabelsTheGridAndFocusesTheS
     for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
         EXPECT_EQ(procedure.order[slot], expected[slot - 1]);
         // The order labels show level indices, not level labels.
-        EXPECT_EQ(form.caption("Label" + std::to_string(slot)), std::to_string(expected[slot - 1]));
+        EXPECT_EQ(form.caption(OrderLabel{slot}), std::to_string(expected[slot - 1]));
     }
 
     // The row label first, then the headings in ascending column order.
@@ -115,7 +112,7 @@ TEST_F(TrialProcedureTest, EachAnswerKeyBeforeTheFirstStartOpensTheRunWithoutRec
         const auto writes = fresh.cellWrites.size();
         run.FormKeyPress(key);
         EXPECT_EQ(run.nn, 1);
-        EXPECT_EQ(fresh.caption("Label14"), "1");
+        EXPECT_EQ(fresh.caption(Control::StatusLabel), "1");
         EXPECT_EQ(fresh.picture, *imageHolder(run.order[1]));
         EXPECT_EQ(fresh.cellWrites.size(), writes);
     }
@@ -175,7 +172,7 @@ TEST_F(TrialProcedureTest, TheCoveredStartButtonInTheFinishedStateRestoresTheFin
     expectFinished();
     const auto cells = form.cells;
 
-    form.active = "BitBtn2"; // Tab moved the focus onto the covered button
+    form.active = Control::StartButton; // Tab moved the focus onto the covered button
     procedure.BitBtn2Click();
     EXPECT_EQ(procedure.nn, 15);
     expectFinished();
@@ -202,8 +199,7 @@ TEST_F(TrialProcedureTest, TheNextRunEmptiesTheAnswersDrawsANewOrderAndOpensItsF
     EXPECT_EQ(filledResponses(), 0);
     expectHeadingsIntact();
     for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
-        EXPECT_EQ(form.caption("Label" + std::to_string(slot)),
-                  std::to_string(expectedOrder[slot]));
+        EXPECT_EQ(form.caption(OrderLabel{slot}), std::to_string(expectedOrder[slot]));
     }
 
     // And the second run files its answers as the first did.
@@ -219,7 +215,7 @@ TEST_F(TrialProcedureTest, ANewOrderResetsTheCounterWhateverItWas) {
         EXPECT_EQ(procedure.nn, 0);
         EXPECT_TRUE(procedure.order.isPermutation());
         EXPECT_EQ(form.picture, kReferenceHolder);
-        EXPECT_EQ(form.caption("Label14"), text::kReference);
+        EXPECT_EQ(form.caption(Control::StatusLabel), text::kReference);
     }
 }
 

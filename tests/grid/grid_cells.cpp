@@ -6,14 +6,14 @@
 // BACKGROUND is the cell's colour (#rrggbb, taken where no short text reaches), INK the count
 // of the cell's pixels of another colour, and SHAPE a hash of where they lie and what colour
 // they are: two cells showing the same text on the same background have the same SHAPE.
-#include "app/grid/string_grid.h"
+#include "app/forms/string_grid.h"
 
 #include <QImage>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-using tintmeter::app::TStringGrid;
+using tintmeter::forms::TStringGrid;
 
 int main(int argc, char** argv) {
     if (argc != 4) {

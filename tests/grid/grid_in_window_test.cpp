@@ -65,7 +65,7 @@ TEST_F(GridInWindowTest, EachAnswerSitsUnderItsLevelUntilTheNextRun) {
     type('y'); // opens the run
     for (char answer : answers) {
         if (answer == '-')
-            form.BitBtn2Click();
+            form.procedure().BitBtn2Click();
         else
             type(answer);
     }

@@ -1,4 +1,4 @@
-#include "app/grid/string_grid.h"
+#include "app/forms/string_grid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace tintmeter::app {
+namespace tintmeter::forms {
 namespace {
 
 struct Cell {
@@ -510,4 +510,4 @@ TEST_F(GridPicture, FocusedCurrentCellShowsAFrameInsteadOfTheHighlight) {
 }
 
 } // namespace
-} // namespace tintmeter::app
+} // namespace tintmeter::forms

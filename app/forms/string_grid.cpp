@@ -1,4 +1,4 @@
-#include "app/grid/string_grid.h"
+#include "app/forms/string_grid.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace tintmeter::app {
+namespace tintmeter::forms {
 
 namespace {
 
@@ -229,4 +229,4 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
 }
 
-} // namespace tintmeter::app
+} // namespace tintmeter::forms

@@ -1,6 +1,6 @@
 // The icon the window shows comes from pixels the build decoded from the committed PNGs; a
 // missing size, images laid out at the wrong offsets or a wrong byte order show up here.
-#include "packaging/application_icon.h"
+#include "app/icon/application_icon.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -21,7 +21,7 @@ std::vector<int> declaredSizes() {
 }
 
 TEST(ApplicationIcon, OffersEveryRenderedSizeAsItsOwnPixmap) {
-    const QIcon icon = tintmeter::packaging::applicationIcon();
+    const QIcon icon = tintmeter::app::applicationIcon();
     ASSERT_FALSE(icon.isNull());
     QList<QSize> expected;
     for (int size : declaredSizes()) {
@@ -44,7 +44,7 @@ TEST(ApplicationIcon, OffersEveryRenderedSizeAsItsOwnPixmap) {
 }
 
 TEST(ApplicationIcon, EverySizeIsItsPngPixelForPixel) {
-    const QIcon icon = tintmeter::packaging::applicationIcon();
+    const QIcon icon = tintmeter::app::applicationIcon();
     for (int size : declaredSizes()) {
         QImageReader reader(QStringLiteral(TINTMETER_TEST_ICON_DIR "/tintmeter-%1.png").arg(size));
         const QImage png = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -4,9 +4,9 @@
 
 #include <QIcon>
 
-namespace tintmeter::packaging {
+namespace tintmeter::app {
 
 // Every rendered size of the icon, so the window system never scales one itself.
 QIcon applicationIcon();
 
-} // namespace tintmeter::packaging
+} // namespace tintmeter::app

@@ -1,4 +1,4 @@
-#include "packaging/application_icon.h"
+#include "app/icon/application_icon.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -10,7 +10,7 @@
 // row first.
 extern "C" const unsigned char tintmeter_icon_pixels[];
 
-namespace tintmeter::packaging {
+namespace tintmeter::app {
 
 namespace {
 
@@ -34,4 +34,4 @@ QIcon applicationIcon() {
     return icon;
 }
 
-} // namespace tintmeter::packaging
+} // namespace tintmeter::app

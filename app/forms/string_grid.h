@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <array>
 
-namespace tintmeter::app {
+namespace tintmeter::forms {
 
 class TStringGrid : public QTableView {
     Q_OBJECT
@@ -53,4 +53,4 @@ private:
     bool ignoringPress_ = false;
 };
 
-} // namespace tintmeter::app
+} // namespace tintmeter::forms
