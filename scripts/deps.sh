@@ -17,6 +17,7 @@ test_packages=(
     clang libclang-rt-14-dev                          # the fuzz test (libFuzzer)
     llvm                                              # reads objects of other platforms
     strace x11-xserver-utils                          # privacy trace, key auto-repeat rate
+    dbus-x11                                          # privacy trace: a bus D-Bus could start
 )
 
 wanted=("${build_packages[@]}")
