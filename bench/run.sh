@@ -29,6 +29,7 @@ for _ in $(seq 100); do
 done
 [[ -s $display_file ]] || { echo "bench/run.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$display_file")
+export QT_QPA_PLATFORM=xcb # this X server, whatever the calling shell names
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo); Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6); Xvfb $DISPLAY"
 echo

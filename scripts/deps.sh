@@ -6,8 +6,9 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    fonts-ipafont-gothic # Japanese glyphs for the window's captions
-    dpkg-dev file        # cpack -G DEB works out the package's library dependencies
+    qt6-wayland                            # the window on a Wayland desktop
+    fonts-dejavu-core fonts-ipafont-gothic # the window's fonts: Latin, Japanese
+    dpkg-dev file                          # cpack -G DEB works out the package's library dependencies
 )
 test_packages=(
     libgtest-dev
@@ -18,6 +19,7 @@ test_packages=(
     llvm                                              # reads objects of other platforms
     strace x11-xserver-utils                          # privacy trace, key auto-repeat rate
     dbus-x11                                          # privacy trace: a bus D-Bus could start
+    weston locales                                    # the window on Wayland; a Japanese locale
 )
 
 wanted=("${build_packages[@]}")

@@ -51,8 +51,10 @@ start_window_manager() {
     sleep 0.3
 }
 
+# The program on this X server whatever platform the calling shell names (a Wayland desktop sets
+# QT_QPA_PLATFORM=wayland, a headless one offscreen).
 start_program() {
-    env "$@" "$program" >"$work/program.log" 2>&1 &
+    env "$@" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
     window=$(timeout 20 xdotool search --sync --onlyvisible --classname tintmeter | head -n1) ||

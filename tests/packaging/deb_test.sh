@@ -23,14 +23,16 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Architecture) == $(dpkg --print-architecture) ]] || fail "Architecture"
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "Maintainer or Description empty"
 
-# Every shared library the program links must come from a package it depends on; and two
-# needs no linker sees: Qt's X11 platform plugin, loaded at run time, and a font with the
-# Japanese captions' glyphs.
+# Every shared library the program links must come from a package it depends on; and three
+# needs no linker sees: Qt's X11 platform plugin, loaded at run time, and the window's Latin and
+# Japanese fonts. Qt's Wayland plugin is recommended, so apt brings it in by default.
 depends=$(field Depends)
-depends_on() { sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$1"; }
+listed_in() { sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$2" | grep -qxF "$1"; }
+depends_on() { listed_in "$1" "$depends"; }
+listed_in qt6-wayland "$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 mkdir "$work/root"
 dpkg-deb --extract "$deb" "$work/root"
-needed_packages=(qt6-qpa-plugins fonts-ipafont-gothic)
+needed_packages=(qt6-qpa-plugins fonts-dejavu-core fonts-ipafont-gothic)
 multiarch=$(dpkg-architecture --query DEB_HOST_MULTIARCH)
 while read -r library; do
     owner=$(dpkg-query --search "*/$multiarch/$library" | head -n1 | cut -d: -f1)

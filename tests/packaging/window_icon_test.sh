@@ -7,7 +7,7 @@ set -euo pipefail
 
 program=$1
 shift
-"$program" 2>/dev/null &
+QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
