@@ -1,0 +1,57 @@
+// The answers an experimenter transcribes from the grid: one run per line, thirteen answers in
+// the grid's column order (levels 00, 05, ... 60), each Y, N or - for a presentation passed over.
+// No Qt in here; the tool, the tests and the benchmark share it.
+#pragma once
+
+#include "experiment/levels.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tintmeter::threshold {
+
+inline constexpr std::size_t kLevelCount = experiment::kLevelCount;
+
+enum class Answer { Yes, No, PassedOver };
+
+using Run = std::array<Answer, kLevelCount>;
+
+// Where the input went wrong: 1-based line and column (in characters, not bytes), what the
+// parser expected there and what it found.
+struct ParseError {
+    int line = 0;
+    int column = 0;
+    std::string expected;
+    std::string found;
+
+    // "line 3, column 7: expected Y, N or -, found \"x\""
+    std::string message() const;
+};
+
+struct ParsedRuns {
+    std::vector<Run> runs;
+    std::optional<ParseError> error; // set: nothing in runs may be used
+};
+
+// Blank lines and lines whose first non-blank character is # are skipped. Between two answers
+// there may be nothing, blanks (spaces or tabs), or one comma with blanks either side, so a
+// line typed by hand and a row pasted from a spreadsheet both read. Y and N may be lower case.
+// Input without a single run is an error too.
+ParsedRuns parseRuns(std::string_view text);
+
+// Per level: answers counted (Y or N) and how many of them were Y.
+struct LevelCount {
+    double level = 0; // the stimulus level, 0 to 60
+    int answered = 0;
+    int yes = 0;
+};
+
+using Counts = std::array<LevelCount, kLevelCount>;
+
+Counts countAnswers(const std::vector<Run>& runs);
+
+} // namespace tintmeter::threshold
