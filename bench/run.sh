@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks, in one command: builds what they need into their own build directory, then
 # measures the experiment window against a bare Qt window showing one image (start-up,
-# presentation, memory) on a virtual X server, and the stimulus set's own memory.
+# presentation, memory) on a virtual X server, the stimulus set's own memory, and how long the
+# threshold tool's analysis of ten runs takes.
 #
 # Usage: bench/run.sh [ROUNDS]    (default 20; more rounds, steadier medians)
 # BENCH_BUILD_DIR names the build directory (default build-bench).
@@ -14,7 +15,8 @@ scripts/deps.sh --test
 # The same optimisation the program is built with by default.
 [[ -f $build/CMakeCache.txt ]] ||
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target window_bench baseline_window bench_driver stimuli_memory >/dev/null
+cmake --build "$build" --target window_bench baseline_window bench_driver stimuli_memory \
+    threshold_bench >/dev/null
 
 # A display of our own, numbered by the server, so a desktop or another run is never disturbed.
 display_file=$(mktemp)
@@ -38,4 +40,6 @@ status=0
     "$build/bench/window/baseline_window" "$rounds" || status=1
 echo
 "$build/bench/stimuli/stimuli_memory" || status=1
+echo
+bench/threshold.sh "$build" || status=1
 exit $status

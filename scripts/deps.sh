@@ -20,6 +20,7 @@ test_packages=(
     strace x11-xserver-utils                          # privacy trace, key auto-repeat rate
     dbus-x11                                          # privacy trace: a bus D-Bus could start
     weston locales                                    # the window on Wayland; a Japanese locale
+    libbenchmark-dev                                  # the threshold tool's benchmark
 )
 
 wanted=("${build_packages[@]}")

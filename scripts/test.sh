@@ -9,8 +9,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERRO
 cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
-# The unit, widget and reliability tests once more, built with the address and undefined
-# behaviour sanitizers (leaks included). The stimulus set is made from the reference image the
+# The unit, widget, reliability and threshold tests once more, built with the address and
+# undefined behaviour sanitizers (leaks included). The stimulus set is made from the reference image the
 # first build rendered, so the renderer does not run again under the sanitizers.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
@@ -19,7 +19,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" \
-    -L '^(experiment|stimuli|grid|app|reliability)$' -LE '^e2e$'
+    -L '^(experiment|stimuli|grid|app|reliability|threshold)$' -LE '^e2e$'
 
 # A bounded minute of fuzzing the stored picture form's readers, built with clang's libFuzzer.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \

@@ -31,8 +31,10 @@ constexpr std::string_view kUsage =
     "each Y, N or - (passed over), from FILE or standard input, and fits the psychometric\n"
     "function: threshold, slope, their 95 % intervals by parametric bootstrap, deviance.\n";
 
+// Exit statuses, as the manual page gives them.
 constexpr int kInputError = 1;
-constexpr int kNoThreshold = 2;
+constexpr int kUsageError = 2;
+constexpr int kNoThreshold = 3;
 constexpr int kMinSamples = 100;
 constexpr int kMaxSamples = 1000000;
 
@@ -179,8 +181,9 @@ std::optional<std::string> writePlot(const threshold::Analysis& analysis, const 
 int main(int argc, char** argv) {
     Options options;
     if (auto error = parseOptions(argc, argv, options)) {
+        fail(*error);
         std::fputs(kUsage.data(), stderr);
-        return fail(*error);
+        return kUsageError;
     }
     if (options.help) {
         std::fputs(kUsage.data(), stdout);

@@ -38,7 +38,8 @@ while read -r library; do
     owner=$(dpkg-query --search "*/$multiarch/$library" | head -n1 | cut -d: -f1)
     [[ -n $owner ]] || fail "no installed package holds $library"
     needed_packages+=("$owner")
-done < <(objdump -p "$work/root/usr/bin/tintmeter" | awk '$1 == "NEEDED" { print $2 }')
+done < <(objdump -p "$work/root/usr/bin/tintmeter" "$work/root/usr/bin/tintmeter-threshold" |
+    awk '$1 == "NEEDED" { print $2 }' | sort -u)
 for package in "${needed_packages[@]}"; do
     depends_on "$package" || fail "Depends lacks $package: $depends"
 done

@@ -15,10 +15,12 @@ check_installed_tree() {
 
     local expected=(
         bin/tintmeter
+        bin/tintmeter-threshold
         "share/applications/$app_id.desktop"
         share/doc/tintmeter/changelog.gz
         share/doc/tintmeter/copyright
         share/icons/hicolor/scalable/apps/tintmeter.svg
+        share/man/man1/tintmeter-threshold.1.gz
         share/man/man1/tintmeter.1.gz
         "share/metainfo/$app_id.metainfo.xml"
     )
@@ -32,6 +34,16 @@ check_installed_tree() {
         fail "installed files differ from the expected list (- expected, + installed)"
 
     [[ -x $prefix/bin/tintmeter ]] || fail "bin/tintmeter is not executable"
+    [[ -x $prefix/bin/tintmeter-threshold ]] || fail "bin/tintmeter-threshold is not executable"
+    # Each program has its own manual page.
+    local page
+    for page in tintmeter tintmeter-threshold; do
+        zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 " ||
+            fail "$page.1.gz is not the manual page of $page"
+    done
+    # The installed tool runs from the tree on its own and answers.
+    printf 'NNNNNYNYNYYYY\nNNNNNNYNYYYYY\n' | "$prefix/bin/tintmeter-threshold" --samples 100 |
+        grep -q '^threshold (50 % Y)   level ' || fail "the installed tintmeter-threshold fits nothing"
 
     local desktop=$prefix/share/applications/$app_id.desktop
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs the threshold tool's benchmark: the README's ten runs analysed with 2,000
+# bootstrap samples, logistic and cumulative normal with a fitted lapse.
+# Usage: bench/threshold.sh [BUILD_DIR]   (needs libbenchmark-dev: scripts/deps.sh --test)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+[[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --target threshold_bench >/dev/null
+"$build/bench/threshold/threshold_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true

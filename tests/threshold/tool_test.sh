@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# End-to-end cases for the threshold tool, one per ctest entry: tool_test.sh CASE TOOL SOURCE_DIR
+set -euo pipefail
+
+case_name=$1
+tool=$2
+source_dir=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# run EXPECTED_EXIT ARGS...: runs the tool, keeping its output in $work/out and $work/err.
+run() {
+    local expected=$1
+    shift
+    local status=0
+    "$tool" "$@" >"$work/out" 2>"$work/err" || status=$?
+    [[ $status -eq $expected ]] || {
+        cat "$work/out" "$work/err" >&2
+        fail "'$*' exited $status, expected $expected"
+    }
+}
+
+expect_err() {
+    grep -qF -- "$1" "$work/err" || {
+        cat "$work/err" >&2
+        fail "stderr lacks '$1'"
+    }
+}
+
+expect_one_error_line() {
+    [[ $(wc -l <"$work/err") -eq 1 ]] || {
+        cat "$work/err" >&2
+        fail "expected exactly one line on stderr"
+    }
+}
+
+ten_runs=$source_dir/docs/threshold_runs.txt
+
+case $case_name in
+worked_example)
+    # The README shows the table the tool prints for the committed ten runs, word for word.
+    run 0 "$ten_runs"
+    [[ -s $work/err ]] && fail "stderr: $(cat "$work/err")"
+    [[ $(grep -cE '^ +[0-9]{2} ' "$work/out") -eq 13 ]] || fail "not thirteen level rows"
+    readme=$(cat "$source_dir/README.md")
+    [[ $readme == *"$(cat "$work/out")"* ]] || {
+        cat "$work/out" >&2
+        fail "the README's worked example differs from the tool's output above"
+    }
+    # Seeded: the same again, from standard input too; another seed moves the intervals only.
+    cp "$work/out" "$work/first"
+    "$tool" <"$ten_runs" >"$work/stdin" || fail "reading standard input"
+    cmp -s "$work/first" "$work/stdin" || fail "standard input gives another result"
+    run 0 --seed 2 "$ten_runs"
+    ! cmp -s "$work/first" "$work/out" || fail "--seed 2 changes nothing"
+    diff <(grep -v 'CI\|bootstrap' "$work/first") <(grep -v 'CI\|bootstrap' "$work/out") ||
+        fail "another seed changed more than the bootstrap's figures"
+    # The committed picture is the plot at its size.
+    [[ $(file -b "$source_dir/docs/threshold.png") == "PNG image data, 800 x 500,"* ]] ||
+        fail "docs/threshold.png: $(file -b "$source_dir/docs/threshold.png")"
+    ;;
+
+input_errors)
+    printf 'NNNNNNYYYYYYY\n# fine so far\nNNNNNN?YYYYYY\n' >"$work/bad.txt"
+    run 1 "$work/bad.txt"
+    expect_err "$work/bad.txt: line 3, column 7: expected an answer for level 30 (Y, N or -)"
+    expect_one_error_line
+    [[ -s $work/out ]] && fail "something fitted from a broken input"
+
+    run 1 </dev/null
+    expect_err "standard input: line 1, column 1: expected a run"
+    expect_one_error_line
+
+    run 1 "$work/missing.txt"
+    expect_err "cannot read $work/missing.txt"
+    expect_one_error_line
+
+    run 2 --frobnicate "$ten_runs"
+    expect_err "unknown option --frobnicate"
+    run 2 --samples 10 "$ten_runs"
+    expect_err "--samples: expected a whole number from 100"
+    run 2 --curve=weibull "$ten_runs"
+    expect_err "--curve: expected logistic or normal"
+    run 2 --plot plot.jpg "$ten_runs"
+    expect_err "--plot: expected a file name ending in .png or .svg"
+    run 2 "$ten_runs" "$ten_runs"
+    expect_err "one input file at most"
+    run 0 --help
+    grep -q '^usage: tintmeter-threshold' "$work/out" || fail "--help prints no usage"
+    ;;
+
+degenerate)
+    printf 'YYYYYYYYYYYYY\nYYYYYY-YYYYYY\n' >"$work/all_yes.txt"
+    run 3 --plot "$work/all_yes.png" "$work/all_yes.txt"
+    expect_err "no threshold: every answer is Y: the threshold lies below level 00"
+    expect_one_error_line
+    grep -q '^   30        1    1          1.00$' "$work/out" || fail "no table for all Y"
+    [[ -s $work/all_yes.png ]] || fail "no plot of what there is"
+
+    printf 'NNNNNNNNNNNNY\nNNNNNNNNNNNNN\nNNNNNNNNNNNYN\nNNNNNNNNNNNNN\n' >"$work/late.txt"
+    run 3 "$work/late.txt"
+    expect_err "lies above level 60"
+    grep -q '^threshold (50 % Y)   level 6' "$work/out" || fail "the fit is not shown"
+    grep -q 'CI' "$work/out" && fail "an interval for a threshold outside the levels"
+    ;;
+
+plots)
+    run 0 --samples 200 --plot "$work/fit.png" "$ten_runs"
+    [[ $(file -b "$work/fit.png") == "PNG image data, 800 x 500,"* ]] ||
+        fail "fit.png: $(file -b "$work/fit.png")"
+    run 0 --samples 200 --plot="$work/fit.svg" --curve normal --lapse "$ten_runs"
+    head -c 200 "$work/fit.svg" | grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="800" height="500"' ||
+        fail "fit.svg has no 800 x 500 svg element"
+    grep -q 'cumulative normal' "$work/fit.svg" || fail "the SVG does not name its curve"
+    run 1 --plot "$work/no/such/dir/fit.png" "$ten_runs"
+    expect_err "cannot write $work/no/such/dir/fit.png"
+    ;;
+
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok: $case_name"
