@@ -176,7 +176,7 @@ private:
 
 constexpr int kMaxIterations = 200;
 constexpr int kMaxHalvings = 50;
-constexpr double kTolerance = 1e-11;
+constexpr double kTolerance = 1e-10;
 
 // Newton's method with step halving over (a, b), each trial point clamped into the region;
 // where the observed information is not positive definite (with a lapse the likelihood need
@@ -221,26 +221,26 @@ Point newton(const Likelihood& likelihood, const Region& region, Point start, bo
         } else {
             db = s1 / m[2];
         }
+        // Newton's decrement: twice the decrease the quadratic model expects. Small, and this
+        // step reaches the minimum to far more digits than any figure the tool prints.
+        const bool last = s0 * da + s1 * db <= kTolerance * (1 + std::abs(at.value));
         bool improved = false;
         Point next = at;
-        for (double step = 1; step > 0 && !improved; step /= 2) {
+        for (int halving = 0; halving <= kMaxHalvings && !improved; ++halving) {
+            const double step = std::ldexp(1.0, -halving);
             next.b = at.b + step * db;
             next.a = moveA ? at.a + step * da : (Likelihood::kCentre - edgeThreshold) * next.b;
             region.clamp(next.a, next.b);
             next.value = likelihood.negativeLog(next.a, next.b);
-            improved = next.value <= at.value;
-            if (step < std::ldexp(1.0, -kMaxHalvings)) {
-                break;
-            }
+            improved = next.value < at.value;
         }
+        // No step along the direction helps: the minimum, to rounding, or a bound in the way
+        // (then the caller searches the region's edges).
         if (!improved) {
             break;
         }
-        const double gain = at.value - next.value;
-        const double moved = std::abs(next.a - at.a) + std::abs(next.b - at.b);
         at = next;
-        if (gain <= kTolerance * (1 + std::abs(at.value)) ||
-            moved <= 1e-9 * (1 + std::abs(at.a) + std::abs(at.b))) {
+        if (last) {
             break;
         }
     }
