@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -143,6 +144,10 @@ std::optional<std::string> readInput(const Options& options, std::string& text) 
     if (!options.input || *options.input == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return std::nullopt;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(*options.input, error)) {
+        return "cannot read " + *options.input + ": it is a directory";
     }
     std::ifstream file(*options.input, std::ios::binary);
     if (!file) {

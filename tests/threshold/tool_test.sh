@@ -50,6 +50,8 @@ input_errors)
     run 1 "$work/missing.txt"
     expect_err "cannot read $work/missing.txt"
     expect_one_error_line
+    run 1 "$work"
+    expect_err "cannot read $work: it is a directory"
 
     run 2 --frobnicate "$ten_runs"
     expect_err "unknown option --frobnicate"
