@@ -32,9 +32,11 @@ struct Interval {
 
 // 95 % intervals by the studentized (bootstrap-t) method: each simulated estimate's distance
 // from the fitted value, over its own standard error, stands for the fitted value's distance
-// from the truth. Simple percentiles of the estimates came out too narrow for curves that rise
-// within two or three levels: about 92 % coverage of the threshold and 90 % of the slope, where
-// these give 95 % and 93 %. The slope's is taken on its logarithm, where it is more symmetric.
+// from the truth. The slope's is taken on its logarithm, where it is more symmetric. Over 400
+// simulated observers of ten runs (a logistic rising from 25 % to 75 % over ten levels) these
+// held the true threshold for 94 % and the true slope for 93 %; simple percentiles of the
+// estimates held the slope for 91.5 %, and, for a curve rising over six levels, the threshold
+// for 91 % where these held it for 92.5 %.
 struct Bootstrap {
     Interval threshold;
     Interval slope;
