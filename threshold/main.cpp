@@ -36,6 +36,7 @@ constexpr std::string_view kUsage =
 constexpr int kInputError = 1;
 constexpr int kUsageError = 2;
 constexpr int kNoThreshold = 3;
+// Below a hundred, each end of a 95 % interval would rest on two or three samples.
 constexpr int kMinSamples = 100;
 constexpr int kMaxSamples = 1000000;
 
@@ -186,8 +187,7 @@ std::optional<std::string> writePlot(const threshold::Analysis& analysis, const 
 int main(int argc, char** argv) {
     Options options;
     if (auto error = parseOptions(argc, argv, options)) {
-        fail(*error);
-        std::fputs(kUsage.data(), stderr);
+        fail(*error + " (tintmeter-threshold --help shows the usage)");
         return kUsageError;
     }
     if (options.help) {

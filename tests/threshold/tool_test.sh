@@ -55,6 +55,7 @@ input_errors)
 
     run 2 --frobnicate "$ten_runs"
     expect_err "unknown option --frobnicate"
+    expect_one_error_line
     run 2 --samples 10 "$ten_runs"
     expect_err "--samples: expected a whole number from 100"
     run 2 --curve=weibull "$ten_runs"
