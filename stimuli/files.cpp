@@ -24,12 +24,21 @@ std::string quoted(const fs::path& path) {
     return "\"" + path.string() + "\"";
 }
 
+// A path's own form is wide on Windows, where only _wfopen takes it.
+std::FILE* openFile(const fs::path& path, bool forWriting) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+#endif
+}
+
 fs::path temporaryName(const fs::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".partial");
 }
 
 std::optional<Error> writeOne(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    FileHandle file(std::fopen(path.c_str(), "wb"));
+    FileHandle file(openFile(path, true));
     if (!file) {
         return Error{"cannot create " + quoted(path) + ": " + std::strerror(errno)};
     }
@@ -62,7 +71,7 @@ Result<std::vector<std::uint8_t>> readWholeFile(const fs::path& path, std::uintm
         return Error{quoted(path) + " is " + std::to_string(size) + " bytes, more than the " +
                      std::to_string(maxBytes) + " it can be"};
     }
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(openFile(path, false));
     if (!file) {
         return Error{"cannot read " + quoted(path) + ": " + std::strerror(errno)};
     }

@@ -52,7 +52,7 @@ int writeSet(const fs::path& dir, const std::array<stimuli::ImageView, stimuli::
     if (auto error = stimuli::writeFilesTogether(files)) {
         return fail(error->message);
     }
-    std::printf("wrote %zu images to %s\n", files.size(), dir.c_str());
+    std::printf("wrote %zu images to %s\n", files.size(), dir.string().c_str());
     return 0;
 }
 
@@ -175,10 +175,10 @@ int checkSet(const fs::path& dir) {
     }
     if (!violations.empty()) {
         std::fprintf(stderr, "tintmeter-stimuli: %s is not a valid stimulus set: %zu problem(s)\n",
-                     dir.c_str(), violations.size());
+                     dir.string().c_str(), violations.size());
         return 1;
     }
-    std::printf("\n%s holds a valid stimulus set\n", dir.c_str());
+    std::printf("\n%s holds a valid stimulus set\n", dir.string().c_str());
     return 0;
 }
 
