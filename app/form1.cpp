@@ -216,6 +216,13 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     : adapter_(std::make_unique<Adapter>(*this)), procedure_(*adapter_, std::move(seedSource)) {
     setWindowTitle(fromUtf8(kCaption));
     QFont font{fromUtf8(kFontName)};
+#ifdef Q_OS_WIN
+    QStringList families{font.family()};
+    for (std::string_view name : kWindowsJapaneseFontNames) {
+        families << fromUtf8(name);
+    }
+    font.setFamilies(families);
+#endif
     font.setPixelSize(kFontPixelHeight);
     setFont(font);
 

@@ -44,6 +44,11 @@ inline constexpr int kFormHeight = 1048;
 inline constexpr int kClientWidth = 1264;
 inline constexpr int kClientHeight = 1009;
 inline constexpr std::string_view kFontName = "Tahoma";
+// Tahoma has no Japanese glyphs. Elsewhere fontconfig finds a face for them; on Windows the
+// window names its own, the first of these a Japanese Windows has: Yu Gothic UI (8.1 and
+// later), Meiryo (Vista and later), MS UI Gothic (all). Latin text stays in Tahoma.
+inline constexpr std::array<std::string_view, 3> kWindowsJapaneseFontNames{
+    "Yu Gothic UI", "Meiryo", "MS UI Gothic"};
 inline constexpr int kFontPixelHeight = 11;
 
 // clang-format off
