@@ -1,7 +1,9 @@
 // The Windows resource script, compiled on Linux by MinGW's windres into a .res file, read back
 // field by field: what a Windows build links into the program is exactly what is checked here.
+// Given a built Windows program (TINTMETER_TEST_PROGRAM), the same checks read its resources.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -149,6 +151,100 @@ std::vector<Resource> readResFile(const Bytes& file) {
     return resources;
 }
 
+// The resource tree of a Windows program (a PE image): type, name and language directories
+// under the section the resource data directory points to, each leaf giving where its data
+// lies as a virtual address.
+std::vector<Resource> readProgramResources(const Bytes& file) {
+    Reader dos(file, 0x3C, file.size());
+    const std::size_t pe = dos.u32();
+    Reader header(file, pe, file.size());
+    if (header.u32() != 0x00004550) { // "PE\0\0"
+        throw std::runtime_error("not a PE image");
+    }
+    header.u16(); // machine
+    const std::uint16_t sections = header.u16();
+    header.skipTo(header.pos() + 12);
+    const std::uint16_t optionalSize = header.u16();
+    header.u16(); // characteristics
+    const std::size_t optional = header.pos();
+    // The data directories follow 96 bytes of PE32 fields or 112 of PE32+ ones.
+    const std::uint16_t magic = header.u16();
+    const std::size_t directories = optional + (magic == 0x20B ? 112 : 96);
+    Reader resourceDirectory(file, directories + 2 * 8, optional + optionalSize);
+    const std::uint32_t rsrcRva = resourceDirectory.u32();
+    if (rsrcRva == 0) {
+        return {};
+    }
+
+    // Where a virtual address lies in the file, through the section holding it.
+    std::size_t rsrcVa = 0;
+    std::size_t rsrcFile = 0;
+    std::size_t rsrcEnd = 0;
+    Reader table(file, optional + optionalSize, file.size());
+    for (std::uint16_t i = 0; i < sections; ++i) {
+        table.skipTo(table.pos() + 8); // name
+        const std::uint32_t virtualSize = table.u32();
+        const std::uint32_t virtualAddress = table.u32();
+        const std::uint32_t rawSize = table.u32();
+        const std::uint32_t rawPointer = table.u32();
+        table.skipTo(table.pos() + 16);
+        if (rsrcRva >= virtualAddress && rsrcRva < virtualAddress + virtualSize) {
+            rsrcVa = virtualAddress;
+            rsrcFile = rawPointer;
+            rsrcEnd = rawPointer + std::min(rawSize, virtualSize);
+        }
+    }
+    if (rsrcEnd == 0) {
+        throw std::runtime_error("no section holds the resources");
+    }
+    const std::size_t root = rsrcFile + (rsrcRva - rsrcVa);
+
+    const auto entryId = [&](std::uint32_t nameOrId) {
+        if ((nameOrId & 0x80000000u) == 0) {
+            return Id{static_cast<std::uint16_t>(nameOrId), {}};
+        }
+        Reader name(file, root + (nameOrId & 0x7FFFFFFFu), rsrcEnd);
+        Id id;
+        for (std::uint16_t length = name.u16(); length > 0; --length) {
+            id.name.push_back(static_cast<char>(name.u16()));
+        }
+        return id;
+    };
+    // Calls visit(id, offset, isDirectory) for each entry of the directory at `offset`.
+    const auto entries = [&](std::size_t offset, const auto& visit) {
+        Reader dir(file, root + offset, rsrcEnd);
+        dir.skipTo(dir.pos() + 12);
+        const int count = dir.u16() + dir.u16(); // named entries, then numbered ones
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t nameOrId = dir.u32();
+            const std::uint32_t target = dir.u32();
+            visit(entryId(nameOrId), target & 0x7FFFFFFFu, (target & 0x80000000u) != 0);
+        }
+    };
+
+    std::vector<Resource> resources;
+    entries(0, [&](const Id& type, std::size_t names, bool) {
+        entries(names, [&](const Id& name, std::size_t languages, bool) {
+            entries(languages, [&](const Id& language, std::size_t leaf, bool isDirectory) {
+                if (isDirectory) {
+                    throw std::runtime_error("a resource tree deeper than three levels");
+                }
+                Reader entry(file, root + leaf, rsrcEnd);
+                const std::uint32_t dataRva = entry.u32();
+                const std::uint32_t size = entry.u32();
+                const std::size_t data = rsrcFile + (dataRva - rsrcVa);
+                if (dataRva < rsrcVa || data > rsrcEnd || rsrcEnd - data < size) {
+                    throw std::runtime_error("resource data outside the resource section");
+                }
+                resources.push_back({type, name, language.number.value_or(0),
+                                     Bytes(file.begin() + static_cast<std::ptrdiff_t>(data),
+                                           file.begin() + static_cast<std::ptrdiff_t>(data + size))});
+            });
+        });
+    });
+    return resources;
+}
+
 const Resource* find(const std::vector<Resource>& all, std::uint16_t type, const Id& name) {
     for (const Resource& r : all) {
         if (r.type.number == type && r.name.number == name.number && r.name.name == name.name) {
@@ -161,7 +257,12 @@ const Resource* find(const std::vector<Resource>& all, std::uint16_t type, const
 class WindowsResources : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        resources_ = new std::vector<Resource>(readResFile(readFile(TINTMETER_TEST_RES)));
+        // The resources as windres compiled them, or, given TINTMETER_TEST_PROGRAM, as a built
+        // Windows program carries them.
+        const char* program = std::getenv("TINTMETER_TEST_PROGRAM");
+        resources_ = new std::vector<Resource>(
+            program != nullptr && *program != '\0' ? readProgramResources(readFile(program))
+                                                   : readResFile(readFile(TINTMETER_TEST_RES)));
     }
     static void TearDownTestSuite() {
         delete resources_;
