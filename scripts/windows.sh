@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Builds tintmeter for 64-bit Windows on this Debian 12 machine and packs it into
+# BUILD_DIR/tintmeter-1.0.0.0-win64.zip (BUILD_DIR defaults to build-windows).
+#
+#   scripts/windows.sh [--qt-only] [BUILD_DIR]
+#
+# Installs with apt what it lacks; builds a static Qt (Core, Gui, Widgets, the Windows platform
+# plugin) from Debian's own qt6-base source once, into a cache outside the checkout
+# (TINTMETER_WINDOWS_CACHE, default /var/cache/tintmeter) that later runs reuse; builds the
+# tools that run at build time for this machine; cross-builds the program and the stimulus tool
+# against the cached Qt; lays out the folder and the zip. --qt-only stops once the cache holds Qt.
+set -euo pipefail
+
+qt_only=0
+if [[ "${1:-}" == "--qt-only" ]]; then
+    qt_only=1
+    shift
+fi
+build_dir=$(realpath -m "${1:-$(dirname "$0")/../build-windows}")
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+
+qt_version=6.4.2
+qt_source_package=qt6-base
+cache=${TINTMETER_WINDOWS_CACHE:-/var/cache/tintmeter}
+qt_prefix=$cache/qt-$qt_version-win64-static
+qt_stamp=$qt_prefix/.built-with
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+apt_get() {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+packages=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 # the cross compilers and windres
+    cmake ninja-build perl xz-utils                      # Qt's own build
+    qt6-base-dev qt6-base-dev-tools                      # the host Qt: moc, rcc, uic for both builds
+    zip                                                  # the package
+    wine64 xvfb xauth xdotool x11-utils imagemagick      # the proof under Wine (tests/windows/)
+)
+
+install_packages() {
+    scripts/deps.sh # what the native build of the build-time tools needs
+    local missing=() package
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return
+    echo "Installing: ${missing[*]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Debian's source of qt6-base, fetched through a deb-src entry for bookworm main on the mirror
+# this machine already uses.
+fetch_qt_source() {
+    local tarball
+    tarball=$(compgen -G "$cache/src/${qt_source_package}_$qt_version*.orig.tar.xz" | head -n 1 || true)
+    if [[ -z "$tarball" ]]; then
+        local list=/etc/apt/sources.list.d/tintmeter-bookworm-src.sources mirror
+        mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+        if [[ ! -f "$list" ]]; then
+            printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' \
+                "${mirror:-http://deb.debian.org/debian}" \
+                /usr/share/keyrings/debian-archive-keyring.gpg | "${sudo[@]}" tee "$list" >/dev/null
+        fi
+        apt_get update -qq
+        mkdir -p "$cache/src"
+        (cd "$cache/src" && apt_get source --download-only -qq "$qt_source_package")
+        tarball=$(compgen -G "$cache/src/${qt_source_package}_$qt_version*.orig.tar.xz" | head -n 1 || true)
+        [[ -n "$tarball" ]] || { echo "no $qt_source_package $qt_version source in $cache/src" >&2; exit 1; }
+    fi
+    qt_source=$cache/src/qtbase-everywhere-src-$qt_version
+    if [[ ! -f "$qt_source/configure" ]]; then
+        tar -xf "$tarball" -C "$cache/src"
+    fi
+}
+
+# Only what the program needs: Core, Gui, Widgets, the Windows platform plugin with DirectWrite
+# and the Windows and Fusion styles. Debian's source leaves out the tablet library's headers,
+# hence no tablet events.
+qt_configure_args=(
+    -prefix "$qt_prefix" -release -static -qt-host-path /usr -xplatform win32-g++
+    -nomake examples -nomake tests -no-opengl -no-dbus
+    -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-testlib
+    -no-feature-concurrent -no-feature-xml
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+    -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake"
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
+)
+
+# The cache is reused only if it was built by this same configure line and toolchain file.
+qt_recipe() {
+    printf '%s\n' "${qt_configure_args[@]}"
+    cat cmake/mingw-w64-x86_64.cmake
+}
+
+build_qt() {
+    mkdir -p "$cache"
+    exec 9>"$cache/.lock"
+    flock 9 # one Qt build at a time, whoever started it
+    if [[ -f "$qt_stamp" ]] && cmp -s "$qt_stamp" <(qt_recipe); then
+        echo "Qt $qt_version for Windows: cached in $qt_prefix"
+        return
+    fi
+    fetch_qt_source
+    cp cmake/mingw-w64-x86_64.cmake "$cache/mingw-w64-x86_64.cmake"
+    local qt_build=$cache/qt-$qt_version-win64-build
+    rm -rf "$qt_prefix" "$qt_build"
+    mkdir -p "$qt_build"
+    echo "Building Qt $qt_version for Windows in $qt_build (the first time, about an hour or more)"
+    local started=$SECONDS
+    (
+        cd "$qt_build"
+        nice -n 19 "$qt_source/configure" "${qt_configure_args[@]}"
+        nice -n 19 cmake --build . --parallel "$(nproc)"
+        nice -n 19 cmake --install .
+    )
+    # The licence texts travel with the cache, so a package can be laid out without the source.
+    mkdir -p "$qt_prefix/licenses/3rdparty"
+    cp "$qt_source"/LICENSE.* "$qt_prefix/licenses/"
+    local dir
+    for dir in "$qt_source"/src/3rdparty/*/; do
+        local licences=("$dir"LICENSE* "$dir"COPYING* "$dir"*/LICENSE*)
+        local found=()
+        for f in "${licences[@]}"; do [[ -f "$f" ]] && found+=("$f"); done
+        [[ ${#found[@]} -eq 0 ]] && continue
+        mkdir -p "$qt_prefix/licenses/3rdparty/$(basename "$dir")"
+        cp "${found[@]}" "$qt_prefix/licenses/3rdparty/$(basename "$dir")/"
+    done
+    rm -rf "$qt_build"
+    qt_recipe >"$qt_stamp"
+    echo "Qt $qt_version for Windows: built in $(((SECONDS - started) / 60)) minutes into $qt_prefix"
+}
+
+# The tools the build runs, built for this machine; the cross build takes the reference image
+# this build renders (or TINTMETER_REFERENCE_IMAGE, if set), so nothing is rendered twice.
+host_dir=$build_dir/host
+cross_dir=$build_dir/cross
+build_host_tools() {
+    cmake -S "$source_dir" -B "$host_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    local targets=(tintmeter-render tintmeter-embed-stimuli tintmeter-icon-pixels)
+    if [[ -z "${TINTMETER_REFERENCE_IMAGE:-}" ]]; then
+        targets+=(tintmeter_rendered_reference)
+    fi
+    cmake --build "$host_dir" --target "${targets[@]}"
+    reference=${TINTMETER_REFERENCE_IMAGE:-$host_dir/render/reference.bmp}
+}
+
+cross_build() {
+    cmake -S "$source_dir" -B "$cross_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF -DTINTMETER_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DTINTMETER_HOST_TOOLS="$host_dir" -DTINTMETER_REFERENCE_IMAGE="$reference"
+    cmake --build "$cross_dir" --target tintmeter tintmeter-stimuli
+}
+
+# The folder and the zip: the two programs (Qt and the compiler's run-times are inside them),
+# the program's licence, Qt's licence texts and a note on what they ask. Beside them, the
+# sources that Qt's licence asks a redistributor to offer with the package.
+lay_out() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cross_dir/CMakeCache.txt")
+    local name=tintmeter-$version-win64
+    local folder=$build_dir/$name
+    rm -rf "$folder" "$build_dir/$name.zip" "$build_dir/$name-source.tar"
+    mkdir -p "$folder/licences/Qt"
+    local exe
+    for exe in tintmeter tintmeter-stimuli; do
+        x86_64-w64-mingw32-strip -o "$folder/$exe.exe" "$cross_dir/$exe.exe"
+    done
+    cp LICENSE "$folder/LICENSE.txt"
+    cp -r "$qt_prefix/licenses/." "$folder/licences/Qt/"
+    sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" \
+        -e "s/@QT_SOURCE@/$(basename "$(compgen -G "$cache/src/${qt_source_package}_*.dsc" | head -n 1)")/g" \
+        packaging/windows/README.txt.in | sed 's/$/\r/' >"$folder/README.txt"
+    (cd "$build_dir" && zip -q -r -X "$name.zip" "$name")
+
+    # This program's source as built, and Debian's Qt source as built.
+    local sources=$build_dir/$name-source
+    rm -rf "$sources"
+    mkdir -p "$sources"
+    if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+        git -C "$source_dir" archive --prefix=tintmeter/ -o "$sources/tintmeter.tar.gz" HEAD
+    else
+        tar -C "$source_dir/.." -czf "$sources/tintmeter.tar.gz" --exclude='build*' \
+            "$(basename "$source_dir")"
+    fi
+    cp "$cache/src/${qt_source_package}_"* "$sources/"
+    tar -C "$build_dir" -cf "$build_dir/$name-source.tar" "$name-source"
+    rm -rf "$sources"
+
+    echo "Made $build_dir/$name.zip ($(du -k "$build_dir/$name.zip" | cut -f1) kB)"
+    echo "and $build_dir/$name-source.tar, the sources to offer beside it."
+    echo "Prove it under Wine: scripts/test.sh (its test windows.wine), or"
+    echo "  ctest --test-dir build -R windows.wine --output-on-failure"
+}
+
+install_packages
+build_qt
+[[ $qt_only -eq 1 ]] && exit 0
+build_host_tools
+cross_build
+lay_out
