@@ -52,13 +52,14 @@ start_window_manager() {
 }
 
 # The program on this X server whatever platform the calling shell names (a Wayland desktop sets
-# QT_QPA_PLATFORM=wayland, a headless one offscreen).
+# QT_QPA_PLATFORM=wayland, a headless one offscreen). window_wait: seconds the window may take to
+# appear (a program started through a loader such as Wine takes longer).
 start_program() {
     env "$@" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
-    window=$(timeout 20 xdotool search --sync --onlyvisible --classname tintmeter | head -n1) ||
-        fail "the window did not appear"
+    window=$(timeout "${window_wait:-20}" xdotool search --sync --onlyvisible --classname tintmeter |
+        head -n1) || fail "the window did not appear"
 }
 
 # Device pixels of the display's top-left corner on the screen: the client area's corner plus
