@@ -72,7 +72,8 @@ fetch_qt_source() {
         fi
         apt_get update -qq
         mkdir -p "$cache/src"
-        (cd "$cache/src" && apt_get source --download-only -qq "$qt_source_package")
+        # Fetching a source needs no root, and leaves the files to whoever builds from them.
+        (cd "$cache/src" && apt-get source --download-only -qq "$qt_source_package")
         tarball=$(compgen -G "$cache/src/${qt_source_package}_$qt_version*.orig.tar.xz" | head -n 1 || true)
         [[ -n "$tarball" ]] || { echo "no $qt_source_package $qt_version source in $cache/src" >&2; exit 1; }
     fi
@@ -102,7 +103,9 @@ qt_recipe() {
 }
 
 build_qt() {
-    mkdir -p "$cache"
+    if [[ ! -d "$cache" ]]; then
+        "${sudo[@]}" install -d -o "$(id -u)" -g "$(id -g)" "$cache"
+    fi
     exec 9>"$cache/.lock"
     flock 9 # one Qt build at a time, whoever started it
     if [[ -f "$qt_stamp" ]] && cmp -s "$qt_stamp" <(qt_recipe); then
