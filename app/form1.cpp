@@ -5,10 +5,10 @@
 #include "app/forms/controls.h"
 #include "app/forms/string_grid.h"
 #include "stimuli/embedded_set.h"
+#include "stimuli/magenta_mix.h"
 
 #include <QFont>
 #include <algorithm>
-#include <stdexcept>
 
 namespace tintmeter::app {
 
@@ -117,14 +117,6 @@ void applyTabOrder(const std::vector<QWidget*>& controls) {
 
 // Rows of the control table, found while compiling: a name or a picture the table lacks stops
 // the build instead of the program.
-constexpr std::size_t rowNamed(std::string_view name) {
-    const auto found = std::ranges::find(kControls, name, &ControlDescription::name);
-    if (found == kControls.end()) {
-        throw std::invalid_argument("the window description has no control of that name");
-    }
-    return static_cast<std::size_t>(found - kControls.begin());
-}
-
 constexpr std::size_t holderRow(experiment::Holder holder) {
     const auto found = std::ranges::find_if(kControls, [holder](const ControlDescription& row) {
         return row.kind == ControlKind::Image && row.stimulusLevel == holder.stimulusLevel;
@@ -144,7 +136,7 @@ constexpr std::array<std::size_t, experiment::kLevelCount> kOrderLabelRows = [] 
             name += static_cast<char>('0' + slot / 10);
         }
         name += static_cast<char>('0' + slot % 10);
-        rows[static_cast<std::size_t>(slot - 1)] = rowNamed(name);
+        rows[static_cast<std::size_t>(slot - 1)] = controlRow(name);
     }
     return rows;
 }();
@@ -155,13 +147,20 @@ static_assert(holderRow(experiment::kReferenceHolder) < kControls.size() &&
                   return holderRow({level.stimulusLevel}) < kControls.size();
               }));
 
-constexpr std::size_t kDisplayRow = rowNamed("ImageV");
-constexpr std::size_t kGridRow = rowNamed("StringGrid1");
+constexpr std::size_t kDisplayRow = controlRow("ImageV");
+static_assert(kControls[kDisplayRow].width == stimuli::kSide &&
+              kControls[kDisplayRow].height == stimuli::kSide);
+
+// The experiment's levels and the embedded set's are each kept where they are used, neither
+// side knowing the other; the window, which joins the two, holds them to each other.
+static_assert(std::ranges::equal(experiment::kLevels, stimuli::kTestLevels, {},
+                                 &experiment::Level::stimulusLevel));
+constexpr std::size_t kGridRow = controlRow("StringGrid1");
 
 constexpr std::size_t rowOf(Control control) {
-    constexpr std::size_t kStartButton = rowNamed("BitBtn2");
-    constexpr std::size_t kNextRunButton = rowNamed("BitBtn3");
-    constexpr std::size_t kStatusLabel = rowNamed("Label14");
+    constexpr std::size_t kStartButton = controlRow("BitBtn2");
+    constexpr std::size_t kNextRunButton = controlRow("BitBtn3");
+    constexpr std::size_t kStatusLabel = controlRow("Label14");
     switch (control) {
     case Control::StartButton:
         return kStartButton;

@@ -3,7 +3,10 @@
 // window is built from this table in one pass.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 namespace tintmeter::app {
@@ -98,5 +101,15 @@ inline constexpr std::array<ControlDescription, 37> kControls{{
 } // namespace description
 using description::kControls;
 // clang-format on
+
+// The row of the control of that name. A name the table lacks throws, and so stops the build
+// when the row is asked for in a constant expression.
+constexpr std::size_t controlRow(std::string_view name) {
+    const auto found = std::ranges::find(kControls, name, &ControlDescription::name);
+    if (found == kControls.end()) {
+        throw std::invalid_argument("the window description has no control of that name");
+    }
+    return static_cast<std::size_t>(found - kControls.begin());
+}
 
 } // namespace tintmeter::app

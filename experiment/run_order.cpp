@@ -26,6 +26,8 @@ int drawOrder(RunOrder& order, Lcg& random) {
     int draws = 0;
     for (std::int32_t i = 1; i <= kLevelCount; ++i) {
         for (;;) {
+            // The found flag: 1 once the candidate turns up in a slot ("atta": Japanese for
+            // "there it is").
             std::int32_t atta = 0;
             const auto a = static_cast<std::int32_t>(random.next(kLevelCount)) + 1;
             ++draws;

@@ -36,7 +36,19 @@ public:
     // `seedSource` is read once, by FormCreate; a test passes a fixed seed.
     explicit TrialProcedure(FormOps& form, SeedSource seedSource = clockSeed);
 
-    // The handlers take no sender: every one of them ignores it.
+    // The handlers are named after the control and event they answer; what each one does:
+    //   FormCreate    the window is made: seeds the generator, draws the first order, labels
+    //                 the grid and focuses the start button.
+    //   Button1Click  a new order: draws the run order, shows it in the order labels, sets nn
+    //                 to 0 and shows the reference image. Its own button is hidden; the other
+    //                 handlers call it.
+    //   BitBtn2Click  the advance (start button): the next presentation, or after the
+    //                 thirteenth the end of the run and the next-run button.
+    //   BitBtn3Click  the next run (next-run button): a new order, the answers emptied, and
+    //                 the first presentation at once.
+    //   FormKeyPress  a typed character: Y or N is filed under the level on show, then the
+    //                 advance; every other character does nothing.
+    // They take no sender: every one of them would ignore it.
     void FormCreate();
     void Button1Click();
     void BitBtn2Click();

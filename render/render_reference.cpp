@@ -3,6 +3,7 @@
 // strawberries can be measured on their own.
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "stimuli/embedded_set.h"
 #include "stimuli/files.h"
 #include "stimuli/stored_form.h"
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kSide = 857;
 
 int usage() {
     std::fprintf(stderr, "usage: tintmeter-render OUTPUT.bmp [--mask MASK.bmp] [--samples N]\n");
@@ -62,7 +61,7 @@ int main(int argc, char** argv) {
 
     const render::Scene scene;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const render::Picture pic = render::renderPicture(scene, {}, kSide, samples, threads);
+    const render::Picture pic = render::renderPicture(scene, {}, stimuli::kSide, samples, threads);
 
     std::vector<stimuli::FileContent> files;
     files.push_back(

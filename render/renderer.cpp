@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include "render/noise.h"
+#include "stimuli/srgb.h"
 
 #include <atomic>
 #include <cmath>
@@ -88,7 +89,7 @@ Vec3 fleshColour(const Look& look, const Berry& b, Vec3 q) {
     const float pithWidth = 0.2f * smoothstep(0.0f, 0.3f, s) * (1.0f - smoothstep(0.85f, 1.0f, s));
     const float pith = 1.0f - smoothstep(pithWidth * 0.7f, pithWidth + 0.04f, across);
     const float fan = s * 11.0f + across * 4.0f + 0.7f * fbm2(q.z * 40.0f, q.y * 20.0f, 2, b.seed);
-    const float strand = std::pow(std::fabs(std::sin(3.14159f * fan)), 10.0f) *
+    const float strand = std::pow(std::fabs(std::sin(kPi * fan)), 10.0f) *
                          smoothstep(0.15f, 0.4f, across) * (1.0f - smoothstep(0.8f, 0.95f, across));
     const float rim = smoothstep(0.86f, 0.98f, across);
     const Vec3 pale = look.pith, flesh = look.flesh, skin = look.skin;
@@ -225,9 +226,7 @@ float tone(float v, float knee) {
 }
 
 std::uint8_t encode(float linear) {
-    const float u =
-        linear <= 0.0031308f ? 12.92f * linear : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
-    return static_cast<std::uint8_t>(std::lround(255.0f * clamp01(u)));
+    return static_cast<std::uint8_t>(std::lround(255.0f * clamp01(stimuli::encodeSrgb(linear))));
 }
 
 } // namespace

@@ -4,13 +4,11 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 namespace tintmeter::render {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kCalyxReach = 0.75f; // longest sepal, as a share of the berry's radius
 
 // Smooth maximum: rounds the edge where two surfaces meet, as glazed rims and cut edges are.

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tintmeter::render {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

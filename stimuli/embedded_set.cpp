@@ -12,6 +12,7 @@ extern "C" std::uint8_t tintmeter_embedded_stimuli[];
 namespace tintmeter::stimuli {
 
 static_assert(kRowBytes == rowStride(kSide));
+static_assert(kImageCount == kSetLevels.size());
 
 namespace {
 

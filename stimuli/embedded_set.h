@@ -12,8 +12,11 @@
 
 namespace tintmeter::stimuli {
 
+// The build reads these three from this file to check the size of the set it embeds
+// (stimuli/CMakeLists.txt), so each stays a plain number.
 inline constexpr int kSide = 857;      // pixels across and down
 inline constexpr int kRowBytes = 2572; // 857 * 3 bytes + 1 zero padding byte
+inline constexpr int kImageCount = 14; // one for each of kSetLevels, in its order
 
 // The image of stimulus level 0, 5, ..., 60 or 100: kSide rows, top row first, each row kSide
 // pixels of red, green, blue, then one zero padding byte. Built into the executable, lives for

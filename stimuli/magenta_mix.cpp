@@ -66,20 +66,6 @@ bool isSetLevel(int stimulusLevel) {
     return std::find(kSetLevels.begin(), kSetLevels.end(), stimulusLevel) != kSetLevels.end();
 }
 
-double decodeSrgb(double encoded) {
-    if (encoded <= 0.04045) {
-        return encoded / 12.92;
-    }
-    return std::pow((encoded + 0.055) / 1.055, 2.4);
-}
-
-double encodeSrgb(double linear) {
-    if (linear <= 0.0031308) {
-        return 12.92 * linear;
-    }
-    return 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
-}
-
 std::optional<MixCurves> mixCurves(int stimulusLevel) {
     if (!isSetLevel(stimulusLevel)) {
         return std::nullopt;

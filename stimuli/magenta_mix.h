@@ -4,7 +4,9 @@
 #pragma once
 
 #include "stimuli/image.h"
+#include "stimuli/srgb.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,14 +16,14 @@ namespace tintmeter::stimuli {
 // The thirteen test levels, then the reference image's level; the set holds one image each.
 inline constexpr std::array<int, 13> kTestLevels{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
 inline constexpr int kReferenceLevel = 100;
-inline constexpr std::array<int, 14> kSetLevels{0,  5,  10, 15, 20, 25, 30,
-                                                35, 40, 45, 50, 55, 60, kReferenceLevel};
+inline constexpr std::array<int, kTestLevels.size() + 1> kSetLevels = [] {
+    std::array<int, kTestLevels.size() + 1> levels{};
+    std::ranges::copy(kTestLevels, levels.begin());
+    levels.back() = kReferenceLevel;
+    return levels;
+}();
 
 bool isSetLevel(int stimulusLevel);
-
-// The sRGB transfer function of IEC 61966-2-1, on values from 0 to 1.
-double decodeSrgb(double encoded);
-double encodeSrgb(double linear);
 
 // For each 8-bit reference value, the 8-bit value the mix stores. Red and blue share a curve
 // because magenta is full in both; green has its own, magenta having none.

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 
-// The icon's pixels as the build decoded them from its PNGs (icon_pixels.S): for each side of
-// kSides in turn, side x side pixels of red, green, blue and alpha, alpha premultiplied, top
-// row first.
+// The icon's pixels as the build decoded them from its PNGs, taken into the program by the
+// assembler (cmake/EmbedBlob.cmake): for each side of kSides in turn, side x side pixels of
+// red, green, blue and alpha, alpha premultiplied, top row first.
 extern "C" const unsigned char tintmeter_icon_pixels[];
 
 namespace tintmeter::app {
@@ -19,10 +19,9 @@ constexpr std::array kSides{TINTMETER_ICON_SIDES};
 } // namespace
 
 QIcon applicationIcon() {
-    // Raw pixels rather than the PNGs themselves: decoding all sizes took more instructions
-    // than anything else the window does before its first frame except starting the font
-    // system, and reading an image file by its name would also have Qt load every image
-    // plugin installed to ask whether it reads PNG.
+    // Raw pixels rather than the PNGs themselves: decoding them is start-up work the window
+    // would otherwise do before its first frame, and reading an image file by its name makes
+    // Qt load every image plugin installed to ask whether it reads PNG.
     QIcon icon;
     std::size_t offset = 0;
     for (const int side : kSides) {

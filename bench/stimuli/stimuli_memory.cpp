@@ -3,6 +3,7 @@
 // and after many more such passes. The goal is the set's own 30.9 MB, once: the images are the
 // executable's own read-only pages, so showing them must add no private copy.
 #include "stimuli/embedded_set.h"
+#include "stimuli/magenta_mix.h"
 
 #include <QImage>
 #include <array>
@@ -15,7 +16,6 @@ namespace {
 
 namespace stimuli = tintmeter::stimuli;
 
-constexpr std::array<int, 14> kLevels{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 100};
 constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
 // A page fault on a file-backed mapping also maps up to 64 KiB around it, so the pages next to
 // the set's first and last come in with it, and the measuring itself touches a few pages. A copy
@@ -76,22 +76,22 @@ int main() {
     const Resident before = resident();
 
     int shared = 0;
-    for (const int level : kLevels) {
+    for (const int level : stimuli::kSetLevels) {
         shared += present(level, checksum) ? 1 : 0;
     }
     const Resident afterOne = resident();
 
     for (int pass = 0; pass < kFurtherPasses; ++pass) {
-        for (const int level : kLevels) {
+        for (const int level : stimuli::kSetLevels) {
             present(level, checksum);
         }
     }
     const Resident afterMany = resident();
 
-    const double set = kImageBytes * kLevels.size();
+    const double set = kImageBytes * stimuli::kSetLevels.size();
     const double growth = afterMany.total() - before.total();
-    std::printf("stimulus set: %zu images of %d x %d, %.2f MB of pixel rows\n", kLevels.size(),
-                stimuli::kSide, stimuli::kSide, mb(set));
+    std::printf("stimulus set: %zu images of %d x %d, %.2f MB of pixel rows\n",
+                stimuli::kSetLevels.size(), stimuli::kSide, stimuli::kSide, mb(set));
     std::printf(
         "resident before any image is touched: %7.2f MB (anonymous %.2f, file-backed %.2f)\n",
         mb(before.total()), mb(before.anonymous), mb(before.fileBacked));
@@ -101,10 +101,11 @@ int main() {
         mb(afterOne.fileBacked - before.fileBacked));
     std::printf("after %d further passes:              %+7.2f MB more\n", kFurtherPasses,
                 mb(afterMany.total() - afterOne.total()));
-    std::printf("views sharing the embedded rows:      %d of %zu\n", shared, kLevels.size());
+    std::printf("views sharing the embedded rows:      %d of %zu\n", shared,
+                stimuli::kSetLevels.size());
     std::printf("(checksum %u)\n", checksum);
     const double goal = set + kToleranceBytes;
-    const bool met = growth <= goal && shared == int(kLevels.size());
+    const bool met = growth <= goal && shared == int(stimuli::kSetLevels.size());
     std::printf("goal, the set once (%.2f MB) and no copy of any image (below %.2f MB): "
                 "%s, %.2f MB\n",
                 mb(set), mb(goal), met ? "met" : "MISSED", mb(growth));

@@ -20,7 +20,7 @@
 #include <QWidget>
 #include <algorithm>
 
-// The reference image's rows, taken into this program by the assembler (baseline_image.S).
+// The reference image's rows, taken into this program by the assembler (cmake/EmbedBlob.cmake).
 extern "C" unsigned char bench_baseline_rows[];
 
 namespace {
@@ -31,7 +31,7 @@ using tintmeter::stimuli::kRowBytes;
 using tintmeter::stimuli::kSide;
 
 const ControlDescription& control(std::string_view name) {
-    return *std::ranges::find(kControls, name, &ControlDescription::name);
+    return kControls[tintmeter::app::controlRow(name)];
 }
 
 QString fromUtf8(std::string_view text) {

@@ -7,6 +7,8 @@
 //
 // Usage: bench_driver WINDOW_PROGRAM BASELINE_PROGRAM [ROUNDS]
 // Both programs must be linked with the harness and have a display to open their window on.
+#include "stimuli/embedded_set.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -24,6 +26,8 @@
 extern char** environ;
 
 namespace {
+
+namespace stimuli = tintmeter::stimuli;
 
 std::int64_t monotonicNs() {
     timespec now{};
@@ -161,8 +165,8 @@ int main(int argc, char** argv) {
     const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 20;
     const int presentRounds = std::max(2, rounds / 5);
     const int presentations = 1300; // per process: a hundred whole runs
-    constexpr double kSetBytes = 14.0 * 857 * 2572;
-    constexpr double kImageBytes = 857.0 * 2572;
+    constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
+    constexpr double kSetBytes = stimuli::kImageCount * kImageBytes;
 
     const std::array<Program, kPrograms> programs{{
         {"window", window, ""},

@@ -62,13 +62,15 @@ start_program() {
         head -n1) || fail "the window did not appear"
 }
 
-# Device pixels of the display's top-left corner on the screen: the client area's corner plus
-# the display's place (211, 51) at the scale in use.
+# The screen position of the window's client area, its top-left corner: where screen_match
+# and grid_cells find the controls, at the places the window description gives them.
+client_origin() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                                  END {print x, y}'
+}
+# What screen_match needs to find the display: the client area's corner and the display scale.
 display_origin() {
-    local scale=$1 x y
-    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
-    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
-    awk -v x="$x" -v y="$y" -v s="$scale" 'BEGIN {printf "%d %d\n", x + 211 * s + 0.5, y + 51 * s + 0.5}'
+    echo "$(client_origin) $1"
 }
 
 client_size() {
@@ -79,7 +81,7 @@ client_size() {
 shown() {
     # PPM: written and read without compression, several times faster than PNG.
     import -window root "$work/shot.ppm"
-    # shellcheck disable=SC2086 # origin is two numbers
+    # shellcheck disable=SC2086 # origin is three numbers
     "$screen_match" "$work/shot.ppm" $origin 2 "$stimuli"/Image*.bmp | head -n1 || true
 }
 

@@ -2,7 +2,7 @@
 # Keys faster than the window repaints, on the real program under a private X server: every
 # character must be handled once, in turn, before the repaint shows the result.
 #
-# usage: key_storm_test.sh SCENARIO PROGRAM STIMULUS_DIR SCREEN_MATCH
+# usage: key_storm_test.sh SCENARIO PROGRAM STIMULUS_DIR SCREEN_MATCH GRID_CELLS
 #   thirteen  thirteen answers typed with no delay: thirteen filled cells, the reference again
 #   twelve    twelve answers typed with no delay: twelve filled cells, presentation 13 on show
 #   held      Y held down with X's auto-repeat on: one presentation per repeated character, the
@@ -14,27 +14,17 @@ scenario=$1
 program=$2
 stimuli=$3
 screen_match=$4
+grid_cells=$5
 
 source "$(dirname "$0")/harness.sh"
+# shellcheck source=../grid/grid_read.sh
+source "$(dirname "$0")/../grid/grid_read.sh"
 
-# Answer cells that hold a letter, read from the last screenshot: a cell's inside (its grid
-# lines and a margin left out) is one flat colour when it is empty, text adds others.
+# Answer cells that hold a letter: an empty cell is all its background colour, text adds ink
+# of another.
 filled_cells() {
-    local x y filled=0 column colours
-    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
-    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
-    # The grid's client area starts 2 pixels inside (328, 935); each cell is its width plus a
-    # line: 41 pixels, 35 under level "20"; the response row starts below the 21 of the headings.
-    local left=$((x + 330 + 41)) top=$((y + 937 + 21))
-    for column in $(seq 1 13); do
-        local width=41
-        ((column == 5)) && width=35
-        colours=$(convert "$work/shot.ppm" -crop "$((width - 7))x14+$((left + 3))+$((top + 3))" \
-            +repage -format %k info:)
-        ((colours > 1)) && filled=$((filled + 1))
-        left=$((left + width))
-    done
-    echo "$filled"
+    read_grid
+    awk '$2 == 1 && $1 >= 1 && $4 > 0 {n++} END {print n + 0}' "$work/cells"
 }
 
 expect_filled() {
@@ -47,6 +37,7 @@ expect_filled() {
 start_x 1600x1200x24
 start_program
 origin=$(display_origin 1)
+grid_origin
 expect_shown "$reference" "the reference image at start"
 xdotool key Return # the start button has the focus: presentation 1
 expect_shown "$test_image" "Enter starts the run"

@@ -1,9 +1,13 @@
-// screen_match SCREENSHOT X Y SLACK IMAGE...
+// screen_match SCREENSHOT X Y SCALE SLACK IMAGE...
 //
-// Tells which of the images stands in the screenshot, pixel for pixel, with its top-left
-// corner at (X, Y) give or take SLACK device pixels (a fractional display scale may round the
-// display's position either way). Prints the matching image's file name and exits 0; without
-// a match prints the closest image and its count of differing pixels and exits 1.
+// Tells which of the images the window's display shows in the screenshot, pixel for pixel: the
+// window's client area has its top-left corner at (X, Y), and the display stands where the
+// window description places it, at display scale SCALE, give or take SLACK device pixels (a
+// fractional scale may round the display's position either way). Prints the matching image's
+// file name and exits 0; without a match prints the closest image and its count of differing
+// pixels and exits 1.
+#include "app/form1_description.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <cstdio>
@@ -33,8 +37,8 @@ long long differingPixels(const QImage& screen, const QImage& image, int left, i
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6) {
-        std::fputs("usage: screen_match SCREENSHOT X Y SLACK IMAGE...\n", stderr);
+    if (argc < 7) {
+        std::fputs("usage: screen_match SCREENSHOT X Y SCALE SLACK IMAGE...\n", stderr);
         return 2;
     }
     const QImage screen =
@@ -43,13 +47,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_match: cannot read %s\n", argv[1]);
         return 2;
     }
-    const int x = std::atoi(argv[2]);
-    const int y = std::atoi(argv[3]);
-    const int slack = std::atoi(argv[4]);
+    const auto& display = tintmeter::app::kControls[tintmeter::app::controlRow("ImageV")];
+    const double scale = std::atof(argv[4]);
+    const int x = std::atoi(argv[2]) + static_cast<int>(display.left * scale + 0.5);
+    const int y = std::atoi(argv[3]) + static_cast<int>(display.top * scale + 0.5);
+    const int slack = std::atoi(argv[5]);
 
     QString closest;
     long long fewest = std::numeric_limits<long long>::max();
-    for (int i = 5; i < argc; ++i) {
+    for (int i = 6; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
         if (image.isNull()) {

@@ -1,11 +1,13 @@
 // grid_cells SCREENSHOT X Y
 //
-// Reads the results grid out of a screenshot, its top-left corner (the outer edge of its
-// border) at (X, Y). Prints one line per cell, row by row:
+// Reads the results grid out of a screenshot of the window whose client area's top-left corner
+// is at (X, Y), at display scale 1; the grid's place there is the window description's. Prints
+// one line per cell, row by row:
 //   COLUMN ROW BACKGROUND INK SHAPE
 // BACKGROUND is the cell's colour (#rrggbb, taken where no short text reaches), INK the count
 // of the cell's pixels of another colour, and SHAPE a hash of where they lie and what colour
 // they are: two cells showing the same text on the same background have the same SHAPE.
+#include "app/form1_description.h"
 #include "app/forms/string_grid.h"
 
 #include <QImage>
@@ -26,8 +28,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grid_cells: cannot read %s\n", argv[1]);
         return 2;
     }
-    const int gridLeft = std::atoi(argv[2]);
-    const int gridTop = std::atoi(argv[3]);
+    const auto& grid = tintmeter::app::kControls[tintmeter::app::controlRow("StringGrid1")];
+    // The outer edge of the grid's border.
+    const int gridLeft = std::atoi(argv[2]) + grid.left;
+    const int gridTop = std::atoi(argv[3]) + grid.top;
     const int pitch = TStringGrid::kRowHeight + TStringGrid::kGridLineWidth;
     int tableWidth = 0;
     for (int width : TStringGrid::kColumnWidths)

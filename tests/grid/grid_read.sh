@@ -3,18 +3,16 @@
 # window is up.
 # shellcheck shell=bash
 
-# The grid's place on the screen: the window's client area corner plus the grid's place on it.
+# The window's client area corner on the screen; grid_cells finds the grid on it where the
+# window description places it.
 grid_origin() {
-    local x y
-    x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $NF}')
-    y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $NF}')
-    grid_x=$((x + 328))
-    grid_y=$((y + 935))
+    grid_client=$(client_origin)
 }
 
 read_grid() {
     import -window root "$work/shot.ppm"
-    "$grid_cells" "$work/shot.ppm" "$grid_x" "$grid_y" >"$work/cells"
+    # shellcheck disable=SC2086 # two numbers
+    "$grid_cells" "$work/shot.ppm" $grid_client >"$work/cells"
 }
 # Field F (3 background, 4 ink, 5 shape) of cell (column, row).
 cell() { awk -v c="$1" -v r="$2" -v f="$3" '$1 == c && $2 == r {print $f}' "$work/cells"; }

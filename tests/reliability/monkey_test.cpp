@@ -23,8 +23,6 @@ namespace {
 using experiment::kLevelCount;
 using experiment::kResponseRow;
 
-constexpr int kReferenceLevel = 100;
-
 std::uint32_t seedFromEnvironment(std::uint32_t fallback) {
     const char* text = std::getenv("TINTMETER_MONKEY_SEED");
     return text != nullptr && *text != '\0' ? static_cast<std::uint32_t>(std::stoul(text))
@@ -79,7 +77,10 @@ protected:
             const Snapshot before = snapshot();
             const std::string event = randomEvent(random, before);
             QCoreApplication::processEvents(); // the repaint that follows real input
-            const std::string broken = check(before);
+            std::string broken = brokenInvariant();
+            if (broken.empty()) {
+                broken = missedEffect(before);
+            }
             if (!broken.empty()) {
                 FAIL() << "seed " << seed << ", event " << index << " (" << event << "): " << broken
                        << "\n  replay: TINTMETER_MONKEY_SEED=" << seed
@@ -109,7 +110,8 @@ private:
         return {widget->mapTo(&form, QPoint(0, 0)), widget->size()};
     }
 
-    // Sends one random event and returns what it was; sets expect_ and answer_ for check().
+    // Sends one random event and returns what it was; sets expect_ and answer_ for
+    // missedEffect().
     std::string randomEvent(std::mt19937& random, const Snapshot& before) {
         auto pick = [&random](int n) {
             return std::uniform_int_distribution<int>(0, n - 1)(random);
@@ -177,8 +179,8 @@ private:
 
     QRect rect() const { return {QPoint(0, 0), form.size()}; }
 
-    // The window's promises after every event, then what this kind of event must have done.
-    std::string check(const Snapshot& before) const {
+    // The window's promises after every event, whatever it was; empty when all hold.
+    std::string brokenInvariant() const {
         const std::int32_t now = nn();
 
         std::array<bool, kLevelCount + 1> seen{};
@@ -191,8 +193,8 @@ private:
         }
 
         const bool running = now >= 1 && now <= kLevelCount;
-        const int shownLevel =
-            running ? experiment::kLevels[order(now) - 1].stimulusLevel : kReferenceLevel;
+        const int shownLevel = running ? experiment::kLevels[order(now) - 1].stimulusLevel
+                                       : experiment::kReferenceHolder.stimulusLevel;
         if (image("ImageV").constBits() != stimuli::embeddedPixels(shownLevel)) {
             return "the display does not show level " + std::to_string(shownLevel) + " at nn " +
                    std::to_string(now);
@@ -220,7 +222,6 @@ private:
             form.grid()->cell(0, kResponseRow) != QStringLiteral("反応")) {
             return "the grid's corner or its row label changed";
         }
-        int filled = 0;
         for (int column = 1; column <= kLevelCount; ++column) {
             const QString heading = QStringLiteral("%1").arg(5 * (column - 1), 2, 10, QChar(u'0'));
             if (form.grid()->cell(column, 0) != heading) {
@@ -232,7 +233,6 @@ private:
                        cell.toStdString() + "\"";
             }
             if (!cell.isEmpty()) {
-                ++filled;
                 // An answer stands only under a level already presented in this run.
                 int slot = 1;
                 while (slot < kLevelCount && order(slot) != column) {
@@ -246,13 +246,15 @@ private:
             }
         }
 
-        auto responsesNow = [this] {
-            std::array<QString, kLevelCount + 1> cells;
-            for (int column = 1; column <= kLevelCount; ++column) {
-                cells[column] = response(column);
-            }
-            return cells;
-        };
+        return {};
+    }
+
+    // What the event just sent must have done to nn and the answers, by its kind; empty when it
+    // did.
+    std::string missedEffect(const Snapshot& before) const {
+        const std::int32_t now = nn();
+        const int filled = filledResponses();
+        auto responsesNow = [this] { return snapshot().responses; };
         switch (expect_) {
         case Expect::Answer: {
             if (before.nn > kLevelCount) {
