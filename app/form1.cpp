@@ -235,6 +235,8 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
         controls_.push_back(widget);
     }
     applyTabOrder(controls_);
+    controls_[kDisplayRow]->setAccessibleName(fromUtf8(kDisplayAccessibleName));
+    controls_[kGridRow]->setAccessibleName(fromUtf8(kGridAccessibleName));
 
     updateScrollRange();
     setOuterSize({kFormWidth, kFormHeight}, {kClientWidth, kClientHeight});

@@ -46,6 +46,10 @@ inline constexpr int kFormHeight = 1048;
 // the outer size; taken where the window system does not report its frame.
 inline constexpr int kClientWidth = 1264;
 inline constexpr int kClientHeight = 1009;
+// What a screen reader calls the two controls that show no text of their own. The display's name
+// says that a stimulus picture is on show, never which one.
+inline constexpr std::string_view kDisplayAccessibleName = "刺激画像";
+inline constexpr std::string_view kGridAccessibleName = "結果";
 inline constexpr std::string_view kFontName = "Tahoma";
 // Tahoma has no Japanese glyphs. Elsewhere fontconfig finds a face for them; on Windows the
 // window names its own, the first of these a Japanese Windows has: Yu Gothic UI (8.1 and

@@ -21,6 +21,7 @@ test_packages=(
     dbus-x11                                          # privacy trace: a bus D-Bus could start
     weston locales                                    # the window on Wayland; a Japanese locale
     libbenchmark-dev                                  # the threshold tool's benchmark
+    dbus-daemon at-spi2-core python3-pyatspi          # a screen reader's view, over AT-SPI
 )
 
 wanted=("${build_packages[@]}")

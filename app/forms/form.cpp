@@ -1,5 +1,6 @@
 #include "app/forms/form.h"
 
+#include "app/forms/accessibility.h"
 #include "app/forms/controls.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@ protected:
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent), scrollArea_(new ClientScroller(this)), client_(new QWidget) {
+    installAccessibleInterfaces();
     scrollArea_->setFrameShape(QFrame::NoFrame);
     // Tab must go from control to control, never stopping at the area that holds them.
     scrollArea_->setFocusPolicy(Qt::NoFocus);

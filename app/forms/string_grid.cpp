@@ -1,5 +1,7 @@
 #include "app/forms/string_grid.h"
 
+#include "app/forms/accessibility.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -43,10 +45,13 @@ public:
     }
 
     const QString& text(int column, int row) const { return texts_[row][column]; }
-    void setText(int column, int row, const QString& text) {
+    // Whether the text is another than before.
+    bool setText(int column, int row, const QString& text) {
+        const bool changed = text != texts_[row][column];
         texts_[row][column] = text.isEmpty() ? QString() : text;
-        const QModelIndex changed = index(row, column);
-        emit dataChanged(changed, changed, {Qt::DisplayRole});
+        const QModelIndex index = this->index(row, column);
+        emit dataChanged(index, index, {Qt::DisplayRole});
+        return changed;
     }
 
 private:
@@ -104,6 +109,7 @@ public:
 };
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells(this)) {
+    installAccessibleInterfaces();
     setModel(cells_);
     setItemDelegate(new CellPainter(this));
 
@@ -136,8 +142,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells
 }
 
 void TStringGrid::setCell(int column, int row, const QString& text) {
-    if (inTable(column, row))
-        cells_->setText(column, row, text);
+    if (inTable(column, row) && cells_->setText(column, row, text))
+        announceCellText(*this, column, row);
 }
 
 QString TStringGrid::cell(int column, int row) const {
@@ -146,6 +152,28 @@ QString TStringGrid::cell(int column, int row) const {
 
 bool TStringGrid::isResponseCell(const QModelIndex& index) const {
     return index.isValid() && index.column() >= kFixedColumns && index.row() >= kFixedRows;
+}
+
+// QTableView tells a screen reader of the current cell and the selection itself, counting cells
+// its own way (its header views among them) and naming the current cell focused even while
+// another control has the focus. The grid's accessible table counts its answers alone, so the
+// grid tells it, and only of a focus it has.
+void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    announceFocusedCell(*this);
+}
+
+void TStringGrid::selectionChanged(const QItemSelection& selected,
+                                   const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    announceSelection(*this, selected, deselected);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Qt tells of the grid's own focus once this event is over; the cell's must come after it.
+    QMetaObject::invokeMethod(
+        this, [this] { announceFocusedCell(*this); }, Qt::QueuedConnection);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {

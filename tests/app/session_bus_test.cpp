@@ -99,16 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"no address, no runtime directory", std::nullopt, RuntimeBus::NoRuntimeDir,
              "disabled:"},
-        Case{"no address, no bus in the runtime directory", std::nullopt,
-             RuntimeBus::NothingThere, "disabled:"},
+        Case{"no address, no bus in the runtime directory", std::nullopt, RuntimeBus::NothingThere,
+             "disabled:"},
         Case{"no address, a file that is no socket", std::nullopt, RuntimeBus::PlainFile,
              "disabled:"},
         Case{"an empty address", std::string(), RuntimeBus::NothingThere, "disabled:"},
         Case{"no address, the desktop's bus socket", std::nullopt, RuntimeBus::Socket,
              std::nullopt},
         Case{"an address given", kGiven, RuntimeBus::NoRuntimeDir, kGiven},
-        Case{"an address given beside the desktop's socket", kGiven, RuntimeBus::Socket,
-             kGiven}));
+        Case{"an address given beside the desktop's socket", kGiven, RuntimeBus::Socket, kGiven}));
 
 } // namespace
 } // namespace tintmeter::forms

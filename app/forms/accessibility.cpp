@@ -1,0 +1,466 @@
+#include "app/forms/accessibility.h"
+
+#include "app/forms/controls.h"
+#include "app/forms/form.h"
+#include "app/forms/string_grid.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QItemSelection>
+#include <QLabel>
+#include <QPointer>
+#include <algorithm>
+#include <array>
+#include <ranges>
+#include <utility>
+
+namespace tintmeter::forms {
+
+namespace {
+
+bool isLabelOrPicture(const QObject* control) {
+    return qobject_cast<const QLabel*>(control) != nullptr ||
+           qobject_cast<const TImage*>(control) != nullptr;
+}
+
+// Siblings stack in the order they were made, and a control with a window of its own (a button,
+// the grid) paints the whole of its rectangle over whatever lies beneath: a label or a picture
+// lying wholly under a later one is never seen, whatever it holds, and a screen reader is not
+// told of it either. Worked out each time it is asked, so a control that comes out from under
+// another (the one above hidden or moved away) is told of again.
+bool liesUnderLaterControl(const QWidget& control) {
+    const QWidget* parent = control.parentWidget();
+    if (parent == nullptr || control.isWindow() || !isLabelOrPicture(&control)) {
+        return false;
+    }
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(&control) + 1; i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+        if (above != nullptr && !above->isWindow() && !isLabelOrPicture(above) &&
+            above->isVisibleTo(parent) && above->geometry().contains(control.geometry())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A label or a picture control: what it says, unless it lies under another control.
+class ControlAccessible : public QAccessibleWidget {
+public:
+    ControlAccessible(QWidget* control, QAccessible::Role role)
+        : QAccessibleWidget(control, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (liesUnderLaterControl(*widget())) {
+            return {};
+        }
+        const auto* label = qobject_cast<const QLabel*>(widget());
+        if (t == QAccessible::Name && label != nullptr && label->accessibleName().isEmpty()) {
+            return label->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (liesUnderLaterControl(*widget())) {
+            state.invisible = true;
+        }
+        return state;
+    }
+};
+
+// A form's client area, holding its controls: its children are the controls that can be seen or
+// reached, in the order they were made.
+class ClientAccessible : public QAccessibleWidget {
+public:
+    explicit ClientAccessible(QWidget* client) : QAccessibleWidget(client, QAccessible::Client) {}
+
+    int childCount() const override { return static_cast<int>(told().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> controls = told();
+        return index >= 0 && index < controls.size()
+                   ? QAccessible::queryAccessibleInterface(controls[index])
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr || child->object() == nullptr || !child->object()->isWidgetType()) {
+            return -1;
+        }
+        return static_cast<int>(told().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> told() const {
+        QList<QWidget*> controls;
+        for (QObject* object : widget()->children()) {
+            auto* control = qobject_cast<QWidget*>(object);
+            if (control != nullptr && !control->isWindow() && !liesUnderLaterControl(*control)) {
+                controls.append(control);
+            }
+        }
+        return controls;
+    }
+};
+
+bool isClientArea(const QWidget& widget) {
+    const auto* form = qobject_cast<const TForm*>(widget.window());
+    return form != nullptr && form->client() == &widget;
+}
+
+// The grid as a table of its answer cells, row 0 being the first row of answers. Its children are
+// the answer cells row by row, so that a child's index is also its place in the table (a screen
+// reader reads some positions one way and some the other), then the column headers, then the row
+// headers.
+constexpr int kFixedColumns = TStringGrid::kFixedColumns;
+constexpr int kFixedRows = TStringGrid::kFixedRows;
+constexpr int kAnswerColumns = TStringGrid::kColumns - kFixedColumns;
+constexpr int kAnswerRows = TStringGrid::kRows - kFixedRows;
+constexpr int kAnswers = kAnswerColumns * kAnswerRows;
+// The fixed row and column next to the answers hold their headings.
+constexpr int kHeadingRow = kFixedRows - 1;
+constexpr int kHeadingColumn = kFixedColumns - 1;
+
+class GridAccessible;
+
+// The numbers from 0 to count - 1 that pass the test.
+template <class Test> QList<int> numbersWhere(int count, Test test) {
+    QList<int> numbers;
+    for (int number = 0; number < count; ++number) {
+        if (test(number)) {
+            numbers.append(number);
+        }
+    }
+    return numbers;
+}
+
+// One cell of the grid, at its column and row in the grid (fixed ones counted).
+class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    GridCellAccessible(TStringGrid* grid, int column, int row)
+        : grid_(grid), column_(column), row_(row) {}
+
+    bool isValid() const override { return grid_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return grid_ != nullptr ? grid_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return grid_ != nullptr ? QAccessible::queryAccessibleInterface(grid_) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && grid_ != nullptr ? grid_->cell(column_, row_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {} // nobody edits a cell
+
+    QRect rect() const override {
+        if (grid_ == nullptr) {
+            return {};
+        }
+        const QRect inViewport = grid_->visualRect(modelIndex());
+        return {grid_->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size()};
+    }
+
+    QAccessible::Role role() const override {
+        if (row_ < kFixedRows) {
+            return QAccessible::ColumnHeader;
+        }
+        if (column_ < kFixedColumns) {
+            return QAccessible::RowHeader;
+        }
+        return QAccessible::Cell;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (grid_ == nullptr || !grid_->isVisible()) {
+            state.invisible = true;
+            return state;
+        }
+        if (isAnswer()) {
+            state.focusable = true;
+            state.selectable = true;
+            state.selected = isSelected();
+            // The current cell has the focus only while the grid has it: it is where the
+            // participant's arrow keys would act, nothing more.
+            state.focused = grid_->hasFocus() && grid_->currentIndex() == modelIndex();
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableCellInterface && isAnswer()) {
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        }
+        return nullptr;
+    }
+
+    bool isSelected() const override {
+        return grid_ != nullptr && grid_->selectionModel()->isSelected(modelIndex());
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override {
+        return heading(column_, kHeadingRow);
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override {
+        return heading(kHeadingColumn, row_);
+    }
+    int columnIndex() const override { return column_ - kFixedColumns; }
+    int rowIndex() const override { return row_ - kFixedRows; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    int column() const { return column_; }
+    int row() const { return row_; }
+
+private:
+    bool isAnswer() const { return column_ >= kFixedColumns && row_ >= kFixedRows; }
+    QModelIndex modelIndex() const { return grid_->model()->index(row_, column_); }
+    GridAccessible* grid() const;
+    QList<QAccessibleInterface*> heading(int column, int row) const;
+
+    QPointer<TStringGrid> grid_;
+    int column_;
+    int row_;
+};
+
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+
+    ~GridAccessible() override {
+        for (QAccessible::Id id : ids_) {
+            if (id != 0) {
+                QAccessible::deleteAccessibleInterface(id);
+            }
+        }
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) {
+            return static_cast<QAccessibleTableInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The cell at (column, row) of the grid, fixed ones counted; nullptr for the corner, which
+    // heads nothing, and outside the grid. Made when first asked for, kept while the grid lives.
+    QAccessibleInterface* cell(int column, int row) const {
+        if (column < 0 || column >= TStringGrid::kColumns || row < 0 || row >= TStringGrid::kRows ||
+            (column < kFixedColumns && row < kFixedRows)) {
+            return nullptr;
+        }
+        QAccessible::Id& id = ids_[static_cast<std::size_t>(row * TStringGrid::kColumns + column)];
+        if (id == 0) {
+            id = QAccessible::registerAccessibleInterface(
+                new GridCellAccessible(static_cast<TStringGrid*>(widget()), column, row));
+        }
+        return QAccessible::accessibleInterface(id);
+    }
+
+    int childCount() const override { return kAnswers + kAnswerColumns + kAnswerRows; }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0) {
+            return nullptr;
+        }
+        if (index < kAnswers) {
+            return cellAt(index / kAnswerColumns, index % kAnswerColumns);
+        }
+        if ((index -= kAnswers) < kAnswerColumns) {
+            return cell(kFixedColumns + index, kHeadingRow);
+        }
+        if ((index -= kAnswerColumns) < kAnswerRows) {
+            return cell(kHeadingColumn, kFixedRows + index);
+        }
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* cell = dynamic_cast<const GridCellAccessible*>(child);
+        if (cell == nullptr || cell->parent() != this) {
+            return -1;
+        }
+        switch (cell->role()) {
+        case QAccessible::ColumnHeader:
+            return kAnswers + cell->column() - kFixedColumns;
+        case QAccessible::RowHeader:
+            return kAnswers + kAnswerColumns + cell->row() - kFixedRows;
+        default:
+            return cell->rowIndex() * kAnswerColumns + cell->columnIndex();
+        }
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QModelIndex index = grid().indexAt(grid().viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? cell(index.column(), index.row()) : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        const QModelIndex current = grid().currentIndex();
+        return grid().hasFocus() && current.isValid() ? cell(current.column(), current.row())
+                                                      : nullptr;
+    }
+
+    // The table interface, in rows and columns of answers.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        return row >= 0 && row < kAnswerRows && column >= 0 && column < kAnswerColumns
+                   ? cell(kFixedColumns + column, kFixedRows + row)
+                   : nullptr;
+    }
+    int columnCount() const override { return kAnswerColumns; }
+    int rowCount() const override { return kAnswerRows; }
+    QString columnDescription(int column) const override {
+        return grid().cell(kFixedColumns + column, kHeadingRow);
+    }
+    QString rowDescription(int row) const override {
+        return grid().cell(kHeadingColumn, kFixedRows + row);
+    }
+
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> cells;
+        for (const QModelIndex& index : grid().selectionModel()->selectedIndexes()) {
+            if (QAccessibleInterface* selected = cell(index.column(), index.row())) {
+                cells.append(selected);
+            }
+        }
+        return cells;
+    }
+    int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
+    bool isColumnSelected(int column) const override {
+        return std::ranges::all_of(std::views::iota(0, kAnswerRows),
+                                   [&](int row) { return isSelected(column, row); });
+    }
+    bool isRowSelected(int row) const override {
+        return std::ranges::all_of(std::views::iota(0, kAnswerColumns),
+                                   [&](int column) { return isSelected(column, row); });
+    }
+    QList<int> selectedColumns() const override {
+        return numbersWhere(kAnswerColumns,
+                            [this](int column) { return isColumnSelected(column); });
+    }
+    QList<int> selectedRows() const override {
+        return numbersWhere(kAnswerRows, [this](int row) { return isRowSelected(row); });
+    }
+    int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
+    int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
+    // Only the participant's mouse and keys move the selection.
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // The grid never gains or loses cells, and every cell is looked up by its place.
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    const TStringGrid& grid() const { return *static_cast<const TStringGrid*>(object()); }
+    bool isSelected(int column, int row) const {
+        return grid().selectionModel()->isSelected(
+            grid().model()->index(kFixedRows + row, kFixedColumns + column));
+    }
+
+    // Registered ids of the cells made so far, by place in the grid; 0 for none yet.
+    mutable std::array<QAccessible::Id, TStringGrid::kColumns * TStringGrid::kRows> ids_{};
+};
+
+GridAccessible* GridCellAccessible::grid() const {
+    return dynamic_cast<GridAccessible*>(parent());
+}
+
+// The heading at (column, row) of the grid, as the list of one that a cell's headers are.
+QList<QAccessibleInterface*> GridCellAccessible::heading(int column, int row) const {
+    GridAccessible* table = grid();
+    QAccessibleInterface* header = table != nullptr ? table->cell(column, row) : nullptr;
+    return header != nullptr ? QList<QAccessibleInterface*>{header}
+                             : QList<QAccessibleInterface*>{};
+}
+
+// Qt asks each factory in turn with the name of every class of the object, most derived first.
+QAccessibleInterface* interfaceFor(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    const auto is = [&className](const QMetaObject& meta) {
+        return className == QLatin1StringView(meta.className());
+    };
+    if (is(TForm::staticMetaObject)) {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    if (is(TImage::staticMetaObject)) {
+        return new ControlAccessible(widget, QAccessible::Graphic);
+    }
+    if (is(TLabel::staticMetaObject)) {
+        return new ControlAccessible(widget, QAccessible::StaticText);
+    }
+    if (is(TStringGrid::staticMetaObject)) {
+        return new GridAccessible(static_cast<TStringGrid*>(widget));
+    }
+    if (is(QWidget::staticMetaObject) && isClientArea(*widget)) {
+        return new ClientAccessible(widget);
+    }
+    return nullptr;
+}
+
+// The grid's own interface while a screen reader listens; nullptr otherwise.
+GridAccessible* listeningTable(const TStringGrid& grid) {
+    if (!QAccessible::isActive()) {
+        return nullptr;
+    }
+    return dynamic_cast<GridAccessible*>(
+        QAccessible::queryAccessibleInterface(const_cast<TStringGrid*>(&grid)));
+}
+
+void announce(QAccessibleInterface* cell, QAccessible::Event what) {
+    if (cell != nullptr) {
+        QAccessibleEvent event(cell, what);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace
+
+void installAccessibleInterfaces() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&interfaceFor);
+        return true;
+    }();
+    (void)installed;
+}
+
+void announceCellText(const TStringGrid& grid, int column, int row) {
+    if (GridAccessible* table = listeningTable(grid)) {
+        announce(table->cell(column, row), QAccessible::NameChanged);
+    }
+}
+
+void announceFocusedCell(const TStringGrid& grid) {
+    const QModelIndex current = grid.currentIndex();
+    if (GridAccessible* table = listeningTable(grid); table != nullptr && grid.hasFocus()) {
+        announce(table->cell(current.column(), current.row()), QAccessible::Focus);
+    }
+}
+
+void announceSelection(const TStringGrid& grid, const QItemSelection& selected,
+                       const QItemSelection& deselected) {
+    if (GridAccessible* table = listeningTable(grid)) {
+        for (const auto& [cells, what] : {std::pair{&selected, QAccessible::SelectionAdd},
+                                          std::pair{&deselected, QAccessible::SelectionRemove}}) {
+            for (const QModelIndex& index : cells->indexes()) {
+                announce(table->cell(index.column(), index.row()), what);
+            }
+        }
+    }
+}
+
+} // namespace tintmeter::forms
