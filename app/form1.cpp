@@ -7,8 +7,11 @@
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
 
+#include <QEvent>
 #include <QFont>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace tintmeter::app {
 
@@ -151,6 +154,13 @@ constexpr std::size_t kDisplayRow = controlRow("ImageV");
 static_assert(kControls[kDisplayRow].width == stimuli::kSide &&
               kControls[kDisplayRow].height == stimuli::kSide);
 
+// The stimulus is drawn one stored pixel to one device pixel (forms::TImage), so at a display
+// scale other than 1 it covers fewer or more layout pixels than its described box: the box takes
+// the picture's own size, rounded up to whole layout pixels.
+int displayBoxSide(qreal ratio) {
+    return static_cast<int>(std::ceil(stimuli::kSide / ratio - 1e-9));
+}
+
 // The experiment's levels and the embedded set's are each kept where they are used, neither
 // side knowing the other; the window, which joins the two, holds them to each other.
 static_assert(std::ranges::equal(experiment::kLevels, stimuli::kTestLevels, {},
@@ -216,12 +226,15 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     setWindowTitle(fromUtf8(kCaption));
     QFont font{fromUtf8(kFontName)};
 #ifdef Q_OS_WIN
+    constexpr const auto& standIns = kWindowsJapaneseFontNames;
+#else
+    constexpr const auto& standIns = kFontStandIns;
+#endif
     QStringList families{font.family()};
-    for (std::string_view name : kWindowsJapaneseFontNames) {
+    for (std::string_view name : standIns) {
         families << fromUtf8(name);
     }
     font.setFamilies(families);
-#endif
     font.setPixelSize(kFontPixelHeight);
     setFont(font);
 
@@ -238,14 +251,39 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     controls_[kDisplayRow]->setAccessibleName(fromUtf8(kDisplayAccessibleName));
     controls_[kGridRow]->setAccessibleName(fromUtf8(kGridAccessibleName));
 
-    updateScrollRange();
-    setOuterSize({kFormWidth, kFormHeight}, {kClientWidth, kClientHeight});
+    const int shift = layOutForScale(screen()->devicePixelRatio());
+    // The window keeps below its controls the margin it has at scale 1.
+    setOuterSize({kFormWidth, kFormHeight - shift}, {kClientWidth, kClientHeight - shift});
     KeyPreview = true;
     OnCreate = [this] { procedure_.FormCreate(); };
     OnKeyPress = [this](char16_t key) { procedure_.FormKeyPress(key); };
 }
 
 TForm1::~TForm1() = default;
+
+int TForm1::layOutForScale(qreal ratio) {
+    const ControlDescription& display = kControls[kDisplayRow];
+    const int shift = display.height - displayBoxSide(ratio);
+    const int displayBottom = display.top + display.height;
+    for (std::size_t row = 0; row < kControls.size(); ++row) {
+        const ControlDescription& description = kControls[row];
+        if (row == kDisplayRow) {
+            controls_[row]->resize(display.width - shift, display.height - shift);
+        } else if (description.top + description.height > displayBottom) {
+            controls_[row]->move(description.left, description.top - shift);
+        }
+    }
+    updateScrollRange();
+    return shift;
+}
+
+bool TForm1::event(QEvent* event) {
+    // On a screen of another scale the stimulus takes another box, and the controls follow it.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        layOutForScale(devicePixelRatioF());
+    }
+    return forms::TForm::event(event);
+}
 
 QWidget* TForm1::control(std::string_view name) const {
     const auto found = std::ranges::find(kControls, name, &ControlDescription::name);

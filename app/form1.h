@@ -29,6 +29,15 @@ public:
     experiment::TrialProcedure& procedure() { return procedure_; }
     const experiment::TrialProcedure& procedure() const { return procedure_; }
 
+    // Places the controls for a display of `ratio` device pixels per layout pixel: at 1 as
+    // described; otherwise the display's box is the stimulus's own size, and every control that
+    // reaches below it moves up by what the box shrank (down by what it grew), keeping its
+    // distance to the display's bottom edge. Returns that shift.
+    int layOutForScale(qreal ratio);
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     class Adapter; // what the procedure needs of the window, over the controls below
 

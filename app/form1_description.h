@@ -51,11 +51,16 @@ inline constexpr int kClientHeight = 1009;
 inline constexpr std::string_view kDisplayAccessibleName = "刺激画像";
 inline constexpr std::string_view kGridAccessibleName = "結果";
 inline constexpr std::string_view kFontName = "Tahoma";
-// Tahoma has no Japanese glyphs. Elsewhere fontconfig finds a face for them; on Windows the
-// window names its own, the first of these a Japanese Windows has: Yu Gothic UI (8.1 and
-// later), Meiryo (Vista and later), MS UI Gothic (all). Latin text stays in Tahoma.
-inline constexpr std::array<std::string_view, 3> kWindowsJapaneseFontNames{
-    "Yu Gothic UI", "Meiryo", "MS UI Gothic"};
+// Tahoma has no Japanese glyphs. On Windows the window names its own, the first of these a
+// Japanese Windows has: Yu Gothic UI (8.1 and later), Meiryo (Vista and later), MS UI Gothic
+// (all). Latin text stays in Tahoma.
+inline constexpr std::array<std::string_view, 3> kWindowsJapaneseFontNames{"Yu Gothic UI", "Meiryo",
+                                                                           "MS UI Gothic"};
+// Elsewhere, where "Tahoma" is not installed, the fonts that stand in for it, named so that the
+// window looks the same in every locale: left to fontconfig, the stand-in follows the locale
+// (DejaVu Sans under C, IPAGothic for the Latin letters too under ja_JP). DejaVu Sans draws the
+// Latin letters and digits, IPAGothic the Japanese characters; the package depends on both.
+inline constexpr std::array<std::string_view, 2> kFontStandIns{"DejaVu Sans", "IPAGothic"};
 inline constexpr int kFontPixelHeight = 11;
 
 // clang-format off

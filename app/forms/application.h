@@ -41,8 +41,18 @@ public:
     TForm* mainForm() const { return mainForm_.get(); }
 
 private:
+    // Watches Qt's start on the platform from before the QApplication is made until it stands.
+    class PlatformStart {
+    public:
+        PlatformStart();
+        ~PlatformStart();
+        // The platform stands: what was held back goes out as Qt would have written it.
+        void done();
+    };
+
     int argc_ = 1;
     char* argv_[2];
+    PlatformStart platformStart_; // before qt_, which it watches being made
     QApplication qt_;
     std::unique_ptr<TForm> mainForm_; // destroyed before qt_
 };
@@ -50,5 +60,11 @@ private:
 // True when there is a display to open a window on: on Windows and macOS always; elsewhere an X
 // or Wayland display, or a platform named for Qt. Without one Qt would abort.
 bool displayAvailable();
+
+// Where Qt cannot open a window (no plugin for the platform, no display it can reach), it writes
+// its attempts in several lines and aborts. The program says it in one line instead, built from
+// what Qt said on the way (`said`, its warnings in order; `fatal`, its last word), and ends with
+// exit code 1.
+QString platformFailureLine(const QStringList& said, const QString& fatal);
 
 } // namespace tintmeter::forms

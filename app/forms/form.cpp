@@ -5,9 +5,11 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace tintmeter::forms {
 
@@ -53,7 +55,10 @@ void TForm::updateScrollRange() {
 
 void TForm::setOuterSize(QSize outer, QSize clientWithoutFrame) {
     pendingOuterSize_ = outer;
-    resize(clientWithoutFrame);
+    // Sized to fit before it is shown, so that the window system places it on the screen; the
+    // frame it then reports corrects the size once.
+    const QSize assumedFrame = outer - clientWithoutFrame;
+    resize(clientWithoutFrame.boundedTo(screen()->availableGeometry().size() - assumedFrame));
     fitOuterSize();
 }
 
@@ -66,9 +71,17 @@ void TForm::fitOuterSize() {
         return; // not framed yet, or never: the client size stands
     }
     // Once only: from then on the participant may size the window as they like.
-    const QSize outer = pendingOuterSize_;
+    const QRect available = screen()->availableGeometry();
+    const QSize outer = pendingOuterSize_.boundedTo(available.size());
     pendingOuterSize_ = QSize();
     resize(outer - frame);
+    // A window larger than its screen is placed by some window managers partly off it, title
+    // bar included. Shrunk to fit, it is also moved wholly onto the screen.
+    const QRect placed(frameGeometry().topLeft(), outer);
+    if (!available.contains(placed)) {
+        move(std::clamp(placed.left(), available.left(), available.right() + 1 - outer.width()),
+             std::clamp(placed.top(), available.top(), available.bottom() + 1 - outer.height()));
+    }
 }
 
 void TForm::setActiveControl(QWidget* control) {

@@ -27,9 +27,11 @@ public:
     // controls are placed.
     void updateScrollRange();
 
-    // The window's size with its frame. The frame is known only once the window system has
-    // framed the window; until then, and where it never reports one, the client area takes
-    // `clientWithoutFrame`.
+    // The window's size with its frame, or as much of it as the screen's available area holds:
+    // a window larger than that opens at the largest size that fits, wholly on the screen, and
+    // scrolls. The frame is known only once the window system has framed the window; until then,
+    // and where it never reports one, the client area takes `clientWithoutFrame` (as much of it as
+    // fits beside a frame of the size their difference assumes).
     void setOuterSize(QSize outer, QSize clientWithoutFrame);
 
     // The control that has the focus whenever the window is active.

@@ -74,6 +74,49 @@ TEST(DisplayAvailable, NeedsADisplayOrANamedPlatform) {
     }
 }
 
+// What Qt 6.4 says on its way to an abort, as one line that tells what is missing.
+TEST(PlatformFailureLine, SaysInOneLineWhatStoodInTheWay) {
+    const QString fatal = QStringLiteral(
+        "This application failed to start because no Qt platform plugin could be initialized. "
+        "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: "
+        "xcb.\n");
+    struct Case {
+        QStringList said;
+        QString line;
+    };
+    const Case cases[] = {
+        // A Wayland session without Qt's Wayland plugin and without XWayland.
+        {{QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\""),
+          QStringLiteral("could not connect to display "),
+          QStringLiteral("Could not load the Qt platform plugin \"xcb\" in \"\" even though it "
+                         "was found.")},
+         QStringLiteral("cannot open a window: Qt's platform plugin \"wayland\" is not installed "
+                        "(package qt6-wayland); no X display is set")},
+        {{QStringLiteral("could not connect to display :7"),
+          QStringLiteral("Could not load the Qt platform plugin \"xcb\" in \"\" even though it "
+                         "was found.")},
+         QStringLiteral("cannot open a window: could not connect to the X display :7")},
+        // The compositor named is not there: Qt's own reason stands.
+        {{QStringLiteral("Failed to create wl_display (No such file or directory)"),
+          QStringLiteral("Could not load the Qt platform plugin \"wayland\" in \"\" even though "
+                         "it was found.")},
+         QStringLiteral("cannot open a window: Failed to create wl_display (No such file or "
+                        "directory)")},
+        {{QStringLiteral("Could not load the Qt platform plugin \"eglfs\" in \"\" even though it "
+                         "was found.")},
+         QStringLiteral("cannot open a window: Qt's platform \"eglfs\" did not start")},
+        {{},
+         QStringLiteral("cannot open a window: This application failed to start because no Qt "
+                        "platform plugin could be initialized. Reinstalling the application "
+                        "may fix this problem.")},
+    };
+    for (const Case& c : cases) {
+        const QString line = platformFailureLine(c.said, fatal);
+        EXPECT_EQ(line.toStdString(), c.line.toStdString());
+        EXPECT_FALSE(line.contains(u'\n'));
+    }
+}
+
 TEST(CloseGlyph, Is18PixelsSquareOnATransparentGroundAtEveryScale) {
     for (qreal ratio : {1.0, 1.5, 2.0}) {
         for (bool greyed : {false, true}) {

@@ -75,6 +75,10 @@ TEST_F(WindowLayoutTest, EveryControlIsBuiltFromItsDescriptionInCreationOrder) {
 TEST_F(WindowLayoutTest, WindowTakesItsTitleFontAndClientSize) {
     EXPECT_EQ(form.windowTitle(), utf8(kCaption));
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, the same stand-ins in every locale.
+    EXPECT_EQ(form.font().families(),
+              (QStringList{QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+                           QStringLiteral("IPAGothic")}));
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(control("Label15")->font(), form.font()) << "no control sets a font of its own";
     // The offscreen platform draws a frame of its own and reports it, so the outer size holds.
@@ -197,6 +201,40 @@ TEST_F(WindowLayoutTest, HoldersCarryTheBuiltInImagesAndTheDisplaySharesThemWith
     EXPECT_EQ(display.picture().constBits(), image(form, shown).picture().constBits());
     EXPECT_EQ(image(form, shown).picture().constBits(),
               stimuli::embeddedPixels(experiment::kLevels[order(1) - 1].stimulusLevel));
+}
+
+// At a display scale other than 1 the stimulus keeps its own device pixels, so its box shrinks
+// (or grows) to them and whatever reaches below it follows, at the distance it has at scale 1.
+TEST_F(WindowLayoutTest, LayoutAtOtherScalesGivesTheDisplayThePicturesOwnSize) {
+    struct Case {
+        qreal ratio;
+        int box; // layout pixels the 857 device pixels take, rounded up
+    };
+    const Case cases[] = {{1.0, 857}, {1.25, 686}, {1.5, 572},
+                          {2.0, 429}, {3.0, 286},  {0.75, 1143}};
+    const QRect display(211, 51, 857, 857);
+    for (const auto& [ratio, box] : cases) {
+        SCOPED_TRACE(ratio);
+        const int shift = form.layOutForScale(ratio);
+        EXPECT_EQ(shift, 857 - box);
+        EXPECT_EQ(control("ImageV")->geometry(), QRect(211, 51, box, box));
+        for (const ControlDescription& description : kControls) {
+            if (description.name == "ImageV") {
+                continue;
+            }
+            const bool below = description.top + description.height > display.bottom() + 1;
+            EXPECT_EQ(control(description.name)->pos(),
+                      QPoint(description.left, description.top - (below ? shift : 0)))
+                << description.name;
+        }
+        // The status label keeps its 6 pixels under the picture; the holders stay where they were.
+        EXPECT_EQ(control("Label14")->y(), 51 + box + 6);
+        EXPECT_EQ(control("Image00")->pos(), QPoint(119, 563));
+        // The area to scroll over follows: the notice under the grid is the lowest control.
+        EXPECT_EQ(form.client()->minimumHeight(), control("Label17")->geometry().bottom() + 1);
+    }
+    form.layOutForScale(1.0);
+    EXPECT_EQ(control("BitBtn1")->geometry(), QRect(1168, 951, 75, 35));
 }
 
 // Run also with QT_SCALE_FACTOR set (see CMakeLists.txt): at every device pixel ratio the

@@ -77,12 +77,14 @@ client_size() {
     xwininfo -id "$window" | awk '/^  Width/ {w = $NF} /^  Height/ {h = $NF} END {print w "x" h}'
 }
 
-# The name of the stimulus image the display shows now, or "none".
+# The name of the stimulus image the display shows now, or "none". With `within` set (X,Y,W,H of
+# the screen), only the part of the display inside it is compared: the part in view.
 shown() {
     # PPM: written and read without compression, several times faster than PNG.
     import -window root "$work/shot.ppm"
     # shellcheck disable=SC2086 # origin is three numbers
-    "$screen_match" "$work/shot.ppm" $origin 2 "$stimuli"/Image*.bmp | head -n1 || true
+    "$screen_match" ${within:+--within "$within"} "$work/shot.ppm" $origin 2 \
+        "$stimuli"/Image*.bmp | head -n1 || true
 }
 
 # Waits until the display shows an image whose name matches the pattern, and still does at the

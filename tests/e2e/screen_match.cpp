@@ -1,4 +1,4 @@
-// screen_match SCREENSHOT X Y SCALE SLACK IMAGE...
+// screen_match [--within X,Y,W,H] SCREENSHOT X Y SCALE SLACK IMAGE...
 //
 // Tells which of the images the window's display shows in the screenshot, pixel for pixel: the
 // window's client area has its top-left corner at (X, Y), and the display stands where the
@@ -6,29 +6,38 @@
 // fractional scale may round the display's position either way). Prints the matching image's
 // file name and exits 0; without a match prints the closest image and its count of differing
 // pixels and exits 1.
+//
+// With --within, only the part of the display inside that rectangle of the screenshot is
+// compared (the part in view of a scrolled window); the rest may lie anywhere, off screen too.
 #include "app/form1_description.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QRect>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
-// Differing pixels of `image` against `screen` at (left, top), counted no further than `limit`.
+// Differing pixels of `image` against `screen` at (left, top), counted no further than `limit`:
+// all of them, the whole image on the screen; or with `within`, only those inside it.
 long long differingPixels(const QImage& screen, const QImage& image, int left, int top,
-                          long long limit) {
-    if (left < 0 || top < 0 || left + image.width() > screen.width() ||
-        top + image.height() > screen.height()) {
+                          const std::optional<QRect>& within, long long limit) {
+    const QRect placed(left, top, image.width(), image.height());
+    const QRect compared = within ? placed & *within : placed;
+    if (compared.isEmpty() || !screen.rect().contains(compared)) {
         return std::numeric_limits<long long>::max();
     }
     long long differing = 0;
-    for (int y = 0; y < image.height() && differing <= limit; ++y) {
-        const auto* want = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const auto* got = reinterpret_cast<const QRgb*>(screen.constScanLine(top + y)) + left;
-        for (int x = 0; x < image.width(); ++x) {
-            differing += (want[x] & 0xffffff) != (got[x] & 0xffffff) ? 1 : 0;
+    for (int y = compared.top(); y <= compared.bottom() && differing <= limit; ++y) {
+        const auto* want = reinterpret_cast<const QRgb*>(image.constScanLine(y - top));
+        const auto* got = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = compared.left(); x <= compared.right(); ++x) {
+            differing += (want[x - left] & 0xffffff) != (got[x] & 0xffffff) ? 1 : 0;
         }
     }
     return differing;
@@ -37,8 +46,23 @@ long long differingPixels(const QImage& screen, const QImage& image, int left, i
 } // namespace
 
 int main(int argc, char** argv) {
+    std::optional<QRect> within;
+    if (argc > 2 && std::strcmp(argv[1], "--within") == 0) {
+        const QStringList numbers = QString::fromLatin1(argv[2]).split(u',');
+        if (numbers.size() == 4) {
+            within = QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(),
+                           numbers[3].toInt());
+        }
+        if (!within || within->isEmpty()) {
+            std::fprintf(stderr, "screen_match: --within wants X,Y,W,H, not %s\n", argv[2]);
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 7) {
-        std::fputs("usage: screen_match SCREENSHOT X Y SCALE SLACK IMAGE...\n", stderr);
+        std::fputs("usage: screen_match [--within X,Y,W,H] SCREENSHOT X Y SCALE SLACK IMAGE...\n",
+                   stderr);
         return 2;
     }
     const QImage screen =
@@ -64,7 +88,8 @@ int main(int argc, char** argv) {
         }
         for (int dy = -slack; dy <= slack; ++dy) {
             for (int dx = -slack; dx <= slack; ++dx) {
-                const long long differing = differingPixels(screen, image, x + dx, y + dy, fewest);
+                const long long differing =
+                    differingPixels(screen, image, x + dx, y + dy, within, fewest);
                 if (differing == 0) {
                     std::printf("%s\n", qPrintable(QFileInfo(path).fileName()));
                     return 0;
