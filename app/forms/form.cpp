@@ -102,6 +102,12 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == previewedWindow_ && event->type() == QEvent::KeyPress) {
         return previewKey(*static_cast<QKeyEvent*>(event));
     }
+    // A Wayland compositor frames the window without moving or resizing it, so its exposure is
+    // the first moment the frame is known there. Sized once Qt is done with the exposure.
+    if (watched == previewedWindow_ && event->type() == QEvent::Expose &&
+        pendingOuterSize_.isValid()) {
+        QMetaObject::invokeMethod(this, &TForm::fitOuterSize, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,13 +1,14 @@
 // Linked into a copy of the program (its own main unchanged): reports on stdout where the
 // window's controls lie, so a test on a real X server can tell what can be seen and reached.
 //
-// Each report is one line, written after the window's first paint and again after every scroll:
-//   probe: scale S scroll X Y of MAXX MAXY view W H controls NAME:X,Y,W,H ...
-// S is the device pixel ratio; X Y the client area's scrolled offset and MAXX MAXY its largest;
-// W H the size of the part in view; every visible control follows with its place on the client
-// area, all in layout pixels.
+// Each report is one line, written whenever the display has been painted and after every scroll:
+//   probe: scale S outer W H status TEXT scroll X Y of MAXX MAXY view W H controls NAME:X,Y,W,H ...
+// S is the device pixel ratio; outer the window's size with its frame; TEXT the status label's;
+// X Y the client area's scrolled offset and MAXX MAXY its largest; W H the size of the part in
+// view; every visible control follows with its place on the client area, all in layout pixels.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -18,9 +19,12 @@ namespace {
 class Probe : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && scroller_ == nullptr && watched->isWidgetType() &&
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             watched->objectName() == QLatin1String("ImageV")) {
-            attach(static_cast<QWidget*>(watched));
+            if (scroller_ == nullptr) {
+                attach(static_cast<QWidget*>(watched));
+            }
+            reportSoon();
         }
         return false;
     }
@@ -42,7 +46,6 @@ private:
             connect(bar, &QScrollBar::valueChanged, this, &Probe::reportSoon);
             connect(bar, &QScrollBar::rangeChanged, this, &Probe::reportSoon);
         }
-        reportSoon();
     }
 
     // After the events that moved the view have been handled, so it has been drawn too.
@@ -52,14 +55,20 @@ private:
         const QWidget* client = scroller_->widget();
         const QScrollBar* h = scroller_->horizontalScrollBar();
         const QScrollBar* v = scroller_->verticalScrollBar();
-        QString line = QStringLiteral("probe: scale %1 scroll %2 %3 of %4 %5 view %6 %7 controls")
+        const QWidget* window = client->window();
+        const auto* status = client->findChild<QLabel*>(QStringLiteral("Label14"));
+        QString line = QStringLiteral("probe: scale %1 outer %2 %3 status %4 ")
                            .arg(client->devicePixelRatioF())
-                           .arg(h->value())
-                           .arg(v->value())
-                           .arg(h->maximum())
-                           .arg(v->maximum())
-                           .arg(scroller_->viewport()->width())
-                           .arg(scroller_->viewport()->height());
+                           .arg(window->frameGeometry().width())
+                           .arg(window->frameGeometry().height())
+                           .arg(status ? status->text() : QStringLiteral("(none)"));
+        line += QStringLiteral("scroll %1 %2 of %3 %4 view %5 %6 controls")
+                    .arg(h->value())
+                    .arg(v->value())
+                    .arg(h->maximum())
+                    .arg(v->maximum())
+                    .arg(scroller_->viewport()->width())
+                    .arg(scroller_->viewport()->height());
         for (const QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (control->isVisibleTo(client)) {
                 const QRect r = control->geometry();
