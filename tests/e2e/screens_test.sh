@@ -4,8 +4,9 @@
 # own (Xft.dpi). The program runs with a probe linked in that reports where its controls lie and
 # how far it scrolls; the frame and the pixels are read from the X server.
 #
-# usage: screens_test.sh WIDTHxHEIGHT SCALE HOW PROBED_PROGRAM STIMULUS_DIR SCREEN_MATCH
+# usage: screens_test.sh WIDTHxHEIGHT SCALE HOW PROBED_PROGRAM STIMULUS_DIR SCREEN_MATCH [SHOT.png]
 #   HOW: factor (QT_SCALE_FACTOR) or dpi (the desktop's Xft.dpi, 96 per unit of scale)
+#   SHOT.png: where to keep a screenshot of the whole screen as the window opened on it
 set -euo pipefail
 
 screen=$1
@@ -14,6 +15,7 @@ how=$3
 program=$4
 stimuli=$5
 screen_match=$6
+screenshot=${7:-}
 
 source "$(dirname "$0")/harness.sh"
 
@@ -99,6 +101,11 @@ in_view() {
 }
 in_view 0 0
 expect_shown "$reference" "the reference image, wherever it is in view"
+if [[ -n $screenshot ]]; then
+    # The pointer, parked in the corner by Xvfb, is not drawn by it.
+    import -window root "$screenshot"
+    echo "screenshot: $screenshot"
+fi
 
 if [[ $screen == 1920x1200 && $scale == 1 ]]; then
     # Room enough: the window exactly as described, nothing to scroll.
