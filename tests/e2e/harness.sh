@@ -114,3 +114,16 @@ expect_exit_code_0() {
     ((code == 0)) || fail "$what: exit code $code"
     echo "ok: $what (exit code 0)"
 }
+
+# For a program with the layout probe linked in (layout_probe.cpp): waits until its latest report
+# matches the pattern, and leaves it in `report`.
+report=
+await_report() {
+    local pattern=$1 what=$2 deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
+        report=$(grep '^probe: ' "$work/program.log" | tail -n1 || true)
+        [[ $report =~ $pattern ]] && return 0
+        sleep 0.1
+    done
+    fail "$what: the probe reports: ${report:-nothing}"
+}

@@ -31,22 +31,13 @@ esac
 start_window_manager
 start_program "${scaling[@]}"
 
-# The probe's latest report, once it has one that matches the pattern.
-report=
-await_report() {
-    local pattern=$1 what=$2 deadline=$((SECONDS + 20))
-    while ((SECONDS < deadline)); do
-        report=$(grep '^probe: ' "$work/program.log" | tail -n1 || true)
-        [[ $report =~ $pattern ]] && return 0
-        sleep 0.1
-    done
-    fail "$what: the probe reports: ${report:-nothing}"
-}
 field() { awk -v name="$1" '{ for (i = 1; i < NF; i++) if ($i == name) { print $(i + 1), $(i + 2); exit } }' <<<"$report"; }
 # Every visible control as NAME X Y W H, in layout pixels on the client area.
 controls() { sed 's/.* controls //' <<<"$report" | tr ' ' '\n' | tr ':,' '  '; }
 
 await_report '^probe: ' "the first report"
+sleep 0.5 # the window manager's frame, and the size fitted to it, come just after the first paint
+await_report '^probe: ' "the report once settled"
 [[ $(field scale | cut -d' ' -f1) == "$scale" ]] || fail "scale $(field scale), wanted $scale"
 read -r scroll_x scroll_y <<<"$(field scroll)"
 read -r max_x max_y <<<"$(field of)"

@@ -18,18 +18,6 @@ screen_match=
 
 source "$(dirname "$0")/harness.sh"
 
-# The probe's latest report, once one matches the pattern.
-report=
-await_report() {
-    local pattern=$1 what=$2 deadline=$((SECONDS + 30))
-    while ((SECONDS < deadline)); do
-        report=$(grep '^probe: ' "$work/program.log" | tail -n1 || true)
-        [[ $report =~ $pattern ]] && return 0
-        sleep 0.2
-    done
-    fail "$what: the probe reports: ${report:-nothing}"
-}
-
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 
