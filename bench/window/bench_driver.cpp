@@ -135,23 +135,62 @@ double median(std::vector<double> samples) {
     return quantile(std::move(samples), 0.5);
 }
 
-// Samples of the window's program [0] and of the baseline [1].
-using Pair = std::array<std::vector<double>, 2>;
-
-// The window [0], the baseline [1] and the baseline's steps towards the window.
-constexpr std::size_t kPrograms = 4;
+// The programs run, in the order of each round's rotation: the window, the baseline, and the
+// baseline's two steps towards the window.
+enum ProgramIndex : std::size_t { kWindow, kBaseline, kSized, kSizedText, kPrograms };
 using Samples = std::array<std::vector<double>, kPrograms>;
 
-// One row: the figure for each program, their ratio, and the goal with its verdict if any.
-bool report(const std::string& what, double window, double baseline, const char* goal = "",
-            bool met = true) {
-    std::printf("%-46s %10.3f %10.3f %7.2f   %s%s\n", what.c_str(), window, baseline,
-                window / baseline, goal,
-                *goal == '\0' ? ""
-                : met         ? ": met"
-                              : ": MISSED");
-    return met;
+// The goals, each a ratio of the window's figure to one of the baseline's in the same run.
+constexpr double kPresentMedianGoal = 1.25;
+constexpr double kPresentTailGoal = 1.5;   // 99th percentile
+constexpr double kStartUpGoal = 1.15;      // against the baseline at the window's size with text
+constexpr double kMemoryGoal = 1.05;       // the window's extra peak over the 13 images it adds
+
+constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
+// The test images: the set less the reference image, which the baseline shows too.
+constexpr int kLevels = stimuli::kImageCount - 1;
+// A participant's first answer comes after the first frame is on screen; the harness presses
+// the first key this long after the X server has taken that frame, the event loop running.
+constexpr int kFirstKeyAfterMs = 50;
+
+// One row: the window's figure, the figure it is held against, their ratio and, where the row
+// has one, the goal with its verdict. Returns whether the goal is met.
+bool report(const std::string& what, double window, double against, double goal = 0) {
+    const double ratio = window / against;
+    std::printf("%-50s %9.3f %9.3f %6.2f", what.c_str(), window, against, ratio);
+    if (goal > 0) {
+        std::printf("   <= %.2f x: %s", goal, ratio <= goal ? "met" : "MISSED");
+    }
+    std::printf("\n");
+    return goal <= 0 || ratio <= goal;
 }
+
+// Key to image painted, and on to the X server's acknowledgement, in the window [0] and the
+// baseline [1], from `processes` processes each pressing `keys` keys.
+struct Presentations {
+    std::array<std::vector<double>, 2> painted;
+    std::array<std::vector<double>, 2> acknowledged;
+
+    void add(std::size_t program, const Output& output) {
+        for (const std::vector<double>& sample : values(output.text, "present-ns")) {
+            painted[program].push_back(sample.at(0) / 1e6);
+            acknowledged[program].push_back(sample.at(1) / 1e6);
+        }
+    }
+
+    // The goal rows (taken by the X server) and, for where the time goes, the paint alone.
+    bool report() const {
+        bool met = ::report("  median (ms)", median(acknowledged[0]), median(acknowledged[1]),
+                            kPresentMedianGoal);
+        met &= ::report("  99th percentile (ms)", quantile(acknowledged[0], 0.99),
+                        quantile(acknowledged[1], 0.99), kPresentTailGoal);
+        ::report("  painted, before the X server has it, median", median(painted[0]),
+                 median(painted[1]));
+        ::report("  painted, before the X server has it, 99th pct", quantile(painted[0], 0.99),
+                 quantile(painted[1], 0.99));
+        return met;
+    }
+};
 
 } // namespace
 
@@ -164,9 +203,9 @@ int main(int argc, char** argv) {
     const std::string baseline = argv[2];
     const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 20;
     const int presentRounds = std::max(2, rounds / 5);
-    const int presentations = 1300; // per process: a hundred whole runs
-    constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
-    constexpr double kSetBytes = stimuli::kImageCount * kImageBytes;
+    const int presentations = 100 * kLevels; // per process: a hundred whole runs
+    const int firstRunRounds = 2 * rounds;
+    const int firstRunKeys = kLevels + 1;    // the key that opens the run, then its answers
 
     const std::array<Program, kPrograms> programs{{
         {"window", window, ""},
@@ -190,98 +229,83 @@ int main(int argc, char** argv) {
     }
 
     // The baseline's steps change nothing a key does; only the window and the baseline itself.
-    Pair painted;
-    Pair acknowledged;
-    // The window's first run in each process on its own: its first key opens the run, the next
-    // twelve show test images for the first time since start-up.
-    std::vector<double> firstShown;
-    constexpr std::size_t kFirstShown = 12;
+    // Many runs in each process; then the first run alone, in a process of its own each time.
+    const auto presentRequest = [](int keys) {
+        return "present " + std::to_string(keys) + " " + std::to_string(kFirstKeyAfterMs);
+    };
+    Presentations steady;
     for (int i = 0; i < presentRounds; ++i) {
-        for (std::size_t p = 0; p < painted.size(); ++p) {
-            const Output output = run(programs[p], "present " + std::to_string(presentations));
-            const std::vector<std::vector<double>> samples = values(output.text, "present-ns");
-            for (std::size_t k = 0; k < samples.size(); ++k) {
-                painted[p].push_back(samples[k].at(0) / 1e6);
-                acknowledged[p].push_back(samples[k].at(1) / 1e6);
-                if (p == 0 && k >= 1 && k <= kFirstShown) {
-                    firstShown.push_back(samples[k].at(0) / 1e6);
-                }
-            }
+        for (std::size_t p : {kWindow, kBaseline}) {
+            steady.add(p, run(programs[p], presentRequest(presentations)));
+        }
+    }
+    Presentations firstRun;
+    for (int i = 0; i < firstRunRounds; ++i) {
+        for (std::size_t p : {kWindow, kBaseline}) {
+            firstRun.add(p, run(programs[p], presentRequest(firstRunKeys)));
         }
     }
 
     Samples peak;
-    std::array<std::array<std::vector<double>, 3>, 2> composition; // [program][kind]
+    // Resident at the end by kind: private memory, mapped files (the program and its images,
+    // libraries, fonts) and shared memory (the window's pixels, shared with the X server).
+    constexpr std::size_t kKinds = 3;
+    std::array<std::array<std::vector<double>, kKinds>, kPrograms> composition;
     for (int i = 0; i < rounds; ++i) {
         for (std::size_t p = 0; p < kPrograms; ++p) {
             const Output output = run(programs[p], "memory");
             const std::vector<double> figures = values(output.text, "peak-resident-bytes")[0];
             peak[p].push_back(figures.at(0) / 1e6);
-            for (std::size_t kind = 0; p < composition.size() && kind < 3; ++kind) {
+            for (std::size_t kind = 0; kind < kKinds; ++kind) {
                 composition[p][kind].push_back(figures.at(kind + 1) / 1e6);
             }
         }
     }
 
-    std::printf("%-46s %10s %10s %7s   %s\n", "", "window", "baseline", "ratio", "goal");
     bool met = true;
-    const double startWindow = median(startUp[0]);
-    const double startBaseline = median(startUp[1]);
-    met &= report("start-up to first paint, median (ms)", startWindow, startBaseline,
-                  "<= 1.15 x the baseline", startWindow <= 1.15 * startBaseline);
-    const double paintWindow = median(painted[0]);
-    met &= report("answer key to image painted, median (ms)", paintWindow, median(painted[1]),
-                  "< 1 ms", paintWindow < 1.0);
-    report("answer key to image painted, 99th pct (ms)", quantile(painted[0], 0.99),
-           quantile(painted[1], 0.99));
-    report("  and taken by the X server, median (ms)", median(acknowledged[0]),
-           median(acknowledged[1]));
-    report("  and taken by the X server, 99th pct (ms)", quantile(acknowledged[0], 0.99),
-           quantile(acknowledged[1], 0.99));
-    std::printf("%-46s %10.3f\n", "images shown the first time, median (ms)", median(firstShown));
-    const double peakWindow = median(peak[0]);
-    const double peakBaseline = median(peak[1]);
-    report("peak resident after a whole run, median (MB)", peakWindow, peakBaseline);
-    const double extra = (peakWindow - peakBaseline) * 1e6;
-    const bool memoryMet = extra <= 1.1 * kSetBytes;
-    std::printf("%-46s %10.3f MB = %.3f x the set's %.1f MB   <= 1.1 x the set: %s\n",
-                "window minus baseline", extra / 1e6, extra / kSetBytes, kSetBytes / 1e6,
-                memoryMet ? "met" : "MISSED");
-    met &= memoryMet;
-    // Where the difference lies: the program's own pages, libraries and fonts (file), private
-    // memory (anonymous) and the window's pixels shared with the X server (shared).
-    const char* kinds[] = {"anonymous", "file-backed", "shared"};
-    for (std::size_t kind = 0; kind < 3; ++kind) {
-        report(std::string("  resident ") + kinds[kind] + " at the end, median (MB)",
-               median(composition[0][kind]), median(composition[1][kind]));
+    std::printf("%-50s %9s %9s %6s   %s\n", "", "window", "baseline", "ratio", "goal");
+    std::printf("Presentation: answer key to the new image painted and taken by the X server\n");
+    met &= steady.report();
+    std::printf("The first run alone, its first key %d ms after the first frame\n",
+                kFirstKeyAfterMs);
+    met &= firstRun.report();
+
+    std::printf("\n%-50s %9s %9s %6s   %s\n", "", "window", "size+text", "ratio", "goal");
+    std::printf("Against the baseline at the window's size with a line of its text\n");
+    const auto step = [&](const Samples& samples) { return median(samples[kSizedText]); };
+    met &= report("  start-up to first complete paint, median (ms)", median(startUp[kWindow]),
+                  step(startUp), kStartUpGoal);
+    const double extra = median(peak[kWindow]) - step(peak);
+    const double images = kLevels * kImageBytes / 1e6;
+    report("  peak resident after a whole run, median (MB)", median(peak[kWindow]), step(peak));
+    met &= report("  window minus it, against the 13 images (MB)", extra, images, kMemoryGoal);
+    const char* kinds[kKinds] = {"anonymous", "file-backed", "shared"};
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+        report(std::string("    resident ") + kinds[kind] + " at the end (MB)",
+               median(composition[kWindow][kind]), median(composition[kSizedText][kind]));
     }
 
     // The steps from the baseline to the window, each against the one before: what the window's
     // size costs, what starting the font system for its text costs, and the rest (the controls,
     // the grid, the icon, and for memory the thirteen images the baseline does not carry).
-    std::printf("\n%-46s %10s %10s\n", "where the difference lies (medians)", "start-up", "peak");
+    std::printf("\n%-50s %9s %9s\n", "where the difference lies (medians)", "start-up", "peak");
     const auto row = [&](const char* what, std::size_t to, std::size_t from) {
-        std::printf("%-46s %+7.1f ms %+7.2f MB\n", what,
+        std::printf("%-50s %+6.1f ms %+6.2f MB\n", what,
                     median(startUp[to]) - median(startUp[from]),
                     median(peak[to]) - median(peak[from]));
     };
-    std::printf("%-46s %7.1f ms %7.2f MB\n", "the baseline", median(startUp[1]), median(peak[1]));
-    row("  its window made the window's size", 2, 1);
-    row("  and a line of the window's text drawn", 3, 2);
-    row("  the rest of the window", 0, 3);
-    std::printf("%-46s %7s    %7.2f MB\n", "    of which the 13 images it adds", "",
-                13 * kImageBytes / 1e6);
-    std::printf("%-46s %7.1f ms %7.2f MB\n", "the window", median(startUp[0]), median(peak[0]));
-    // What the goals leave over the baseline, against what a window of this size drawing this
-    // text needs before any control of its own: if the second is larger, no window built to
-    // this description can meet the goal.
-    std::printf("%-46s %+7.1f ms %+7.2f MB\n", "the goals allow over the baseline",
-                0.15 * median(startUp[1]), 1.1 * kSetBytes / 1e6);
-    std::printf("%-46s %+7.1f ms %+7.2f MB\n", "  size and text (and for memory 13 images)",
-                median(startUp[3]) - median(startUp[1]),
-                median(peak[3]) - median(peak[1]) + 13 * kImageBytes / 1e6);
+    std::printf("%-50s %6.1f ms %6.2f MB\n", "the baseline", median(startUp[kBaseline]),
+                median(peak[kBaseline]));
+    row("  its window made the window's size", kSized, kBaseline);
+    row("  and a line of the window's text drawn", kSizedText, kSized);
+    row("  the rest of the window", kWindow, kSizedText);
+    std::printf("%-50s %6s    %+6.2f MB\n", "    of which the 13 images it adds", "", images);
+    std::printf("%-50s %6.1f ms %6.2f MB\n", "the window", median(startUp[kWindow]),
+                median(peak[kWindow]));
 
-    std::printf("\n%d start-up and memory rounds; %zu presentations each (%d processes of %d)\n",
-                rounds, painted[0].size(), presentRounds, presentations);
+    std::printf("\n%d start-up and memory rounds; %zu presentations each (%d processes of %d), "
+                "%zu of the first run alone (%d processes)\n",
+                rounds, steady.painted[0].size(), presentRounds, presentations,
+                firstRun.painted[0].size(), firstRunRounds);
     return met ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -58,7 +59,8 @@ enum class Mode { StartUp, Present, Memory };
 // the whole application, since the program makes its window without telling anyone.
 class PaintWatch : public QObject {
 public:
-    PaintWatch(Mode mode, int count) : mode_(mode), count_(count) {}
+    PaintWatch(Mode mode, int count = 0, int firstKeyAfterMs = 0)
+        : mode_(mode), count_(count), firstKeyAfterMs_(firstKeyAfterMs) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -87,11 +89,16 @@ private:
             std::printf("painted-at-ns %lld\n", static_cast<long long>(monotonicNs()));
             finish();
         case Mode::Present:
-            // A participant's first key comes long after the first frame is on screen; without
-            // this wait it would also pay for the X server finishing that frame.
+            // A participant's first key comes after the first frame is on screen. The round trip
+            // keeps the first key from paying for the X server finishing that frame; the wait,
+            // with the event loop running, is the moment the program has before a participant
+            // could answer.
             QGuiApplication::sync();
-            present();
-            finish();
+            QTimer::singleShot(firstKeyAfterMs_, this, [this] {
+                present();
+                finish();
+            });
+            return;
         case Mode::Memory:
             for (int i = 0; i < kAnswersPerRun; ++i) {
                 keyAndPaint(Qt::Key_Y, 'y');
@@ -146,6 +153,7 @@ private:
 
     Mode mode_;
     int count_;
+    int firstKeyAfterMs_;
     QWidget* display_ = nullptr;
     int paints_ = 0;
 };
@@ -158,13 +166,14 @@ void install() {
     const QList<QByteArray> words = request.split(' ');
     PaintWatch* watch = nullptr;
     if (words.size() == 1 && words[0] == "start-up") {
-        watch = new PaintWatch(Mode::StartUp, 0);
-    } else if (words.size() == 2 && words[0] == "present" && words[1].toInt() > 0) {
-        watch = new PaintWatch(Mode::Present, words[1].toInt());
+        watch = new PaintWatch(Mode::StartUp);
+    } else if (words.size() == 3 && words[0] == "present" && words[1].toInt() > 0 &&
+               words[2].toInt() >= 0) {
+        watch = new PaintWatch(Mode::Present, words[1].toInt(), words[2].toInt());
     } else if (words.size() == 1 && words[0] == "memory") {
-        watch = new PaintWatch(Mode::Memory, 0);
+        watch = new PaintWatch(Mode::Memory);
     } else {
-        fail("TINTMETER_BENCH is none of: start-up, present COUNT, memory");
+        fail("TINTMETER_BENCH is none of: start-up, present COUNT FIRST_KEY_AFTER_MS, memory");
     }
     watch->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watch);

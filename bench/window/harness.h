@@ -3,10 +3,10 @@
 // peak resident memory once every image has been shown.
 //
 // Linked into a program, the harness hooks itself into the application object as it is made,
-// so the program's own main runs unchanged. TINTMETER_BENCH names the measurement:
-// "start-up", "present COUNT" or "memory"; without it the program runs as usual. The harness
-// acts on the first paint of the widget named "ImageV" and ends the process with the figures on
-// stdout.
+// so the program's own main runs unchanged. TINTMETER_BENCH names the measurement: "start-up",
+// "present COUNT FIRST_KEY_AFTER_MS" or "memory"; without it the program runs as usual. The
+// harness acts on the first paint of the widget named "ImageV" and ends the process with the
+// figures on stdout.
 #pragma once
 
 namespace bench {
