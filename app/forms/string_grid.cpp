@@ -110,12 +110,13 @@ public:
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells(this)) {
     installAccessibleInterfaces();
-    setModel(cells_);
-    setItemDelegate(new CellPainter(this));
-
     // Row 0 and column 0 are ordinary cells drawn as headers, so every line and size is ours.
+    // Hidden before the model comes: a header on show would measure its sections in a bold font,
+    // which loads a font file of its own for nothing.
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    setModel(cells_);
+    setItemDelegate(new CellPainter(this));
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setMinimumSectionSize(0);
         header->setSectionResizeMode(QHeaderView::Fixed);
@@ -196,13 +197,28 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-// The order labels lie under the grid, so when their texts change the grid repaints a region of
-// many small rectangles. QTableView paints such a region rectangle by rectangle and on X left
-// one-pixel ticks of grid line at their edges. Painting the whole viewport in one pass leaves
-// none and costs little: the painter stays clipped to the region that needs it.
-void TStringGrid::paintEvent(QPaintEvent*) {
-    QPaintEvent whole(viewport()->rect());
-    QTableView::paintEvent(&whole);
+// QTableView draws the grid lines of each rectangle of the dirty region on their own, cut to that
+// rectangle and offset half a pixel, and Qt's raster engine draws a line of no length one pixel
+// right of and below its place. So a rectangle one pixel high or wide left a tick of grid line in
+// the next cell and a gap in the line; the order labels beneath the grid, one pixel apart in
+// height, make such bands whenever their texts change. Widened to the whole cells it touches, no
+// rectangle is that thin. The painter stays clipped to the region that needs painting.
+void TStringGrid::paintEvent(QPaintEvent* event) {
+    QPaintEvent widened(wholeCells(event->region().boundingRect()));
+    QTableView::paintEvent(&widened);
+}
+
+QRect TStringGrid::wholeCells(const QRect& area) const {
+    QRect cells = area;
+    if (const int column = columnAt(area.left()); column >= 0)
+        cells.setLeft(columnViewportPosition(column));
+    if (const int column = columnAt(area.right()); column >= 0)
+        cells.setRight(columnViewportPosition(column) + columnWidth(column) - 1);
+    if (const int row = rowAt(area.top()); row >= 0)
+        cells.setTop(rowViewportPosition(row));
+    if (const int row = rowAt(area.bottom()); row >= 0)
+        cells.setBottom(rowViewportPosition(row) + rowHeight(row) - 1);
+    return cells;
 }
 
 // A press outside the response cells, or with another button, only takes the focus (done by

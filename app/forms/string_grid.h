@@ -50,6 +50,9 @@ private:
     class CellPainter;
 
     bool isResponseCell(const QModelIndex& index) const;
+    // The cells a rectangle of the viewport touches, with their grid lines; a side that lies
+    // beyond the table stays where it is.
+    QRect wholeCells(const QRect& area) const;
     // Whether the press starts a gesture the grid ignores; if so it is taken here.
     bool swallowPress(QMouseEvent* event);
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -507,6 +508,46 @@ TEST_F(GridPicture, FocusedCurrentCellShowsAFrameInsteadOfTheHighlight) {
     EXPECT_GT(inkIn(image, QRect(insideCell({9, 1}, 0, 0), QSize(40, 20))), 0) << "focus frame";
     EXPECT_EQ(image.pixel(insideCell({7, 1})), colour(QPalette::Highlight));
     EXPECT_EQ(image.pixel(insideCell({8, 1})), colour(QPalette::Highlight));
+}
+
+// What a repaint of part of the grid leaves on the screen is what a paint of the whole shows,
+// however thin the part. Bands one pixel high come from the window's order labels beneath the
+// grid, whose tops lie one pixel apart; they once left ticks of grid line in the next cells.
+TEST_F(GridPicture, RepaintingPartOfTheGridLeavesWhatAPaintOfTheWholeShows) {
+    labelAsTheWindowDoes();
+    grid->setCell(7, 1, "Y");
+    // The window's backing store, which keeps what each repaint drew, not a fresh paint.
+    const auto onScreen = [this] {
+        return window.screen()
+            ->grabWindow(window.winId(), grid->x(), grid->y(), grid->width(), grid->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QWidget* viewport = grid->viewport();
+    viewport->repaint();
+    const QImage whole = onScreen();
+
+    const struct {
+        const char* what;
+        QRegion region;
+    } cases[] = {
+        {"two labels' rectangles, one pixel apart in height",
+         QRegion(38, 14, 7, 13) + QRegion(75, 13, 14, 13)},
+        {"a band one pixel high across the table", QRegion(0, 13, 593, 1)},
+        {"a band one pixel wide down the table", QRegion(100, 0, 1, 47)},
+        {"one answer's cell", QRegion(grid->visualRect(grid->model()->index(1, 7)))},
+        {"a pixel in the corner of a cell", QRegion(123, 21, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        viewport->repaint(c.region);
+        const QImage after = onScreen();
+        ASSERT_EQ(after.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += after.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels changed by repainting " << c.what;
+    }
 }
 
 } // namespace
