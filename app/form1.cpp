@@ -25,10 +25,8 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The stimulus image a holder carries: a view over the rows built into the program, no copy,
-// brought into memory now so that no presentation waits for its pages.
+// The stimulus image a holder carries: a view over the rows built into the program, no copy.
 QImage embeddedImage(int stimulusLevel) {
-    stimuli::bringIntoMemory(stimulusLevel);
     return QImage(stimuli::embeddedPixels(stimulusLevel), stimuli::kSide, stimuli::kSide,
                   stimuli::kRowBytes, QImage::Format_RGB888);
 }
@@ -257,6 +255,14 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     KeyPreview = true;
     OnCreate = [this] { procedure_.FormCreate(); };
     OnKeyPress = [this](char16_t key) { procedure_.FormKeyPress(key); };
+    // Every page of the stimulus set is read once the first frame is out, so that no
+    // presentation, the first run's included, waits for its image's pages, and the first frame
+    // does not wait for 31 MB either. Keys are handled on this same thread, after it.
+    OnFirstFrame = [] {
+        for (const int level : stimuli::kSetLevels) {
+            stimuli::bringIntoMemory(level);
+        }
+    };
 }
 
 TForm1::~TForm1() = default;

@@ -1,6 +1,6 @@
 // The fourteen stimulus images as the program carries them: built into the executable at
 // compile time, so nothing is opened, decoded or converted at run time; the window reads them
-// into memory as it is built (bringIntoMemory), so no presentation waits for them.
+// into memory (bringIntoMemory) once its first frame is out, so no presentation waits for them.
 //
 // No GUI header here; the rows are laid out so a view over them can be made without a copy.
 #pragma once

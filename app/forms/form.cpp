@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace tintmeter::forms {
 
@@ -107,6 +108,12 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == previewedWindow_ && event->type() == QEvent::Expose &&
         pendingOuterSize_.isValid()) {
         QMetaObject::invokeMethod(this, &TForm::fitOuterSize, Qt::QueuedConnection);
+    }
+    if (watched == previewedWindow_ && event->type() == QEvent::Expose && OnFirstFrame &&
+        previewedWindow_->isExposed()) {
+        // Seen before the window paints what it exposes; queued, the work runs once that frame
+        // has gone out.
+        QMetaObject::invokeMethod(this, std::exchange(OnFirstFrame, nullptr), Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

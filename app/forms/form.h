@@ -46,6 +46,10 @@ public:
     // UTF-16 code unit at a time, before the focused control does.
     bool KeyPreview = false;
     std::function<void(char16_t)> OnKeyPress;
+    // Runs once, as soon as the window's first frame has been painted and handed to the window
+    // system: the place for work that must be done before the user can answer, but that the
+    // first frame need not wait for.
+    std::function<void()> OnFirstFrame;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

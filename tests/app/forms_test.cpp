@@ -1,10 +1,13 @@
 #include "app/forms/application.h"
 #include "app/forms/close_glyph.h"
 #include "app/forms/controls.h"
+#include "app/forms/form.h"
 
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace tintmeter::forms {
 namespace {
@@ -140,6 +143,41 @@ TEST(CloseGlyph, Is18PixelsSquareOnATransparentGroundAtEveryScale) {
             }
         }
     }
+}
+
+// Counts the paint events of what it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Work that must not hold the first frame back runs once that frame is painted: not while the
+// form is built or before it is shown, and not again at a later exposure.
+TEST(FormFirstFrame, RunsOnceWhenTheFirstFrameHasBeenPainted) {
+    TForm form;
+    form.resize(300, 200);
+    PaintCount count;
+    form.client()->installEventFilter(&count);
+    std::vector<int> paintsWhenRun;
+    form.OnFirstFrame = [&] { paintsWhenRun.push_back(count.paints); };
+
+    QApplication::processEvents();
+    EXPECT_TRUE(paintsWhenRun.empty()) << "ran before the form was shown";
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paintsWhenRun.empty(); }));
+    EXPECT_GE(paintsWhenRun.front(), 1) << "ran before the first frame was painted";
+
+    form.hide();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    EXPECT_EQ(paintsWhenRun.size(), 1U) << "ran again at a later exposure";
 }
 
 } // namespace
