@@ -2,13 +2,18 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 
 // The icon's pixels as the build decoded them from its PNGs, taken into the program by the
-// assembler (cmake/EmbedBlob.cmake): for each side of kSides in turn, side x side pixels of
-// red, green, blue and alpha, alpha premultiplied, top row first.
+// assembler (cmake/EmbedBlob.cmake): for each side of kSides in turn, side x side little-endian
+// 32-bit words of alpha, red, green and blue, alpha not premultiplied, top row first. That is the
+// form in which Qt hands an X window manager a window's icon, so the pixmaps below share these
+// bytes: the program keeps no second copy, and the icon goes over without a conversion.
 extern "C" const unsigned char tintmeter_icon_pixels[];
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the icon's words are stored little-endian");
 
 namespace tintmeter::app {
 
@@ -26,8 +31,8 @@ QIcon applicationIcon() {
     std::size_t offset = 0;
     for (const int side : kSides) {
         const QImage view(tintmeter_icon_pixels + offset, side, side, side * 4,
-                          QImage::Format_RGBA8888_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(view));
+                          QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(view, Qt::NoFormatConversion));
         offset += std::size_t(side) * side * 4;
     }
     return icon;

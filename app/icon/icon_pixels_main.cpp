@@ -1,6 +1,7 @@
 // Build step: decodes the icon's committed PNGs into the raw pixels the program carries, so the
-// window decodes nothing at start-up. Writes, for each file in the order given, its rows of
-// red, green, blue and alpha bytes, alpha premultiplied, top row first, no padding.
+// window decodes nothing at start-up. Writes, for each file in the order given, its pixels as
+// the window system takes an icon: 32-bit little-endian words of alpha, red, green and blue
+// from the high byte down, alpha not premultiplied, top row first, no padding.
 //
 // Usage: tintmeter-icon-pixels OUTPUT SIDE:PNG...
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QtEndian>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
         }
         QImageReader reader(path, "png");
         reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull()) {
             std::fprintf(stderr, "%s: cannot read %s: %s\n", argv[0], qPrintable(path),
                          qPrintable(reader.errorString()));
@@ -46,8 +48,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int y = 0; y < side; ++y) {
-            const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
-            output.write(row, qint64{side} * 4);
+            const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < side; ++x) {
+                const quint32 word = qToLittleEndian(row[x]);
+                output.write(reinterpret_cast<const char*>(&word), sizeof word);
+            }
         }
     }
     if (!output.commit()) {
