@@ -142,9 +142,9 @@ using Samples = std::array<std::vector<double>, kPrograms>;
 
 // The goals, each a ratio of the window's figure to one of the baseline's in the same run.
 constexpr double kPresentMedianGoal = 1.25;
-constexpr double kPresentTailGoal = 1.5;   // 99th percentile
-constexpr double kStartUpGoal = 1.15;      // against the baseline at the window's size with text
-constexpr double kMemoryGoal = 1.05;       // the window's extra peak over the 13 images it adds
+constexpr double kPresentTailGoal = 1.5; // 99th percentile
+constexpr double kStartUpGoal = 1.15;    // against the baseline at the window's size with text
+constexpr double kMemoryGoal = 1.05;     // the window's extra peak over the 13 images it adds
 
 constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
 // The test images: the set less the reference image, which the baseline shows too.
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     const int presentRounds = std::max(2, rounds / 5);
     const int presentations = 100 * kLevels; // per process: a hundred whole runs
     const int firstRunRounds = 2 * rounds;
-    const int firstRunKeys = kLevels + 1;    // the key that opens the run, then its answers
+    const int firstRunKeys = kLevels + 1; // the key that opens the run, then its answers
 
     const std::array<Program, kPrograms> programs{{
         {"window", window, ""},
