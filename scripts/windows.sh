@@ -115,19 +115,27 @@ build_qt() {
     fetch_qt_source
     cp cmake/mingw-w64-x86_64.cmake "$cache/mingw-w64-x86_64.cmake"
     local qt_build=$cache/qt-$qt_version-win64-build
-    rm -rf "$qt_prefix" "$qt_build"
-    mkdir -p "$qt_build"
-    echo "Building Qt $qt_version for Windows in $qt_build (the first time, about an hour or more)"
+    rm -rf "$qt_prefix"
+    # An interrupted build made with the same recipe picks up where it stopped: the first one
+    # takes about an hour, and a session can end half-way through it.
+    if [[ -f "$qt_build/.recipe" ]] && cmp -s "$qt_build/.recipe" <(qt_recipe); then
+        echo "Resuming the Qt $qt_version build for Windows in $qt_build"
+    else
+        rm -rf "$qt_build"
+        mkdir -p "$qt_build"
+        qt_recipe >"$qt_build/.recipe"
+        echo "Building Qt $qt_version for Windows in $qt_build (the first time, about an hour or more)"
+    fi
     local started=$SECONDS
     (
         cd "$qt_build"
-        nice -n 19 "$qt_source/configure" "${qt_configure_args[@]}"
+        [[ -f build.ninja ]] || nice -n 19 "$qt_source/configure" "${qt_configure_args[@]}"
         nice -n 19 cmake --build . --parallel "$(nproc)"
         nice -n 19 cmake --install .
     )
     # The licence texts travel with the cache, so a package can be laid out without the source.
     mkdir -p "$qt_prefix/licenses/3rdparty"
-    cp "$qt_source"/LICENSE.* "$qt_prefix/licenses/"
+    cp "$qt_source"/LICENSES/* "$qt_prefix/licenses/" # SPDX-named: LGPL-3.0-only.txt, ...
     local dir
     for dir in "$qt_source"/src/3rdparty/*/; do
         local licences=("$dir"LICENSE* "$dir"COPYING* "$dir"*/LICENSE*)
