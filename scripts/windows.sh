@@ -165,7 +165,10 @@ build_host_tools() {
 }
 
 cross_build() {
+    # Optimised as the native build is (-O2): GCC 12's -O3 inlines far enough into the standard
+    # library to raise false -Wrestrict and -Wstringop-overflow warnings, which -Werror stops.
     cmake -S "$source_dir" -B "$cross_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DBUILD_TESTING=OFF -DTINTMETER_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \

@@ -50,12 +50,15 @@ timeout 600 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 ||
     fail "Wine could not set up its prefix: $(cat "$work/wineboot.log")"
 
 # Nothing to install beside the package: Wine's system directory holds the DLLs of Windows
-# itself, and no run-time of the compiler or of Qt.
+# itself, and no run-time of the compiler or of Qt. An API set (api-ms-win-..., which Qt's
+# Windows plugin imports) is no file: the loader of Windows 10 and 11, and Wine's, resolves it
+# to the system DLL that implements it.
 system32=$WINEPREFIX/drive_c/windows/system32
 for exe in tintmeter.exe tintmeter-stimuli.exe; do
     dlls=$(x86_64-w64-mingw32-objdump -p "$package/$exe" | awk '/DLL Name:/ {print $3}')
     [[ -n $dlls ]] || fail "$exe imports no DLL at all: not a Windows program?"
     for dll in $dlls; do
+        [[ ${dll,,} == api-ms-win-* ]] && continue
         [[ -n $(find "$system32" -maxdepth 1 -iname "$dll" -print -quit) ]] ||
             fail "$exe needs $dll, which Windows does not have"
     done
