@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tintmeter::app {
 
@@ -259,6 +262,12 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     // presentation, the first run's included, waits for its image's pages, and the first frame
     // does not wait for 31 MB either. Keys are handled on this same thread, after it.
     OnFirstFrame = [] {
+#if defined(__GLIBC__)
+        // Building and showing the window leaves half a megabyte of freed heap behind, chiefly
+        // the buffer in which Qt's X11 plugin sends the window icon; glibc would keep it
+        // resident for the whole session. It goes back to the system before the set comes in.
+        malloc_trim(0);
+#endif
         for (const int level : stimuli::kSetLevels) {
             stimuli::bringIntoMemory(level);
         }

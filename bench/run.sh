@@ -20,11 +20,14 @@ cmake --build "$build" --target window_bench baseline_window bench_driver stimul
 
 # A display of our own, numbered by the server, so a desktop or another run is never disturbed.
 display_file=$(mktemp)
+# A runtime directory of its own too, as a desktop session gives its programs.
+runtime_dir=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime_dir
 # -noreset: without it the server starts itself afresh each time its last client leaves, and
 # the next program measured would wait for that.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$display_file" "$runtime_dir"' EXIT
 for _ in $(seq 100); do
     [[ -s $display_file ]] && break
     sleep 0.05

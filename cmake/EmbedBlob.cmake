@@ -2,19 +2,15 @@
 # assembler's .incbin: that costs nothing to build, where the same bytes written out as a C++
 # array take minutes and gigabytes for the stimulus set's 31 MB.
 #
-#   tintmeter_embed_blob(TARGET <library> SYMBOL <name> FILE <blob> SIZE <bytes> [SKIP <bytes>])
+#   tintmeter_embed_blob(TARGET <library> SYMBOL <name> FILE <blob> SIZE <bytes>)
 #
-# Without SKIP the whole file is taken and must be exactly SIZE bytes; with it, SIZE bytes from
-# that offset. A blob of the wrong size stops the build rather than shift what the program reads.
+# The whole file is taken and must be exactly SIZE bytes: a blob of the wrong size stops the
+# build rather than shift what the program reads.
 enable_language(ASM)
 
 function(tintmeter_embed_blob)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SYMBOL;FILE;SIZE;SKIP" "")
-    if(DEFINED arg_SKIP)
-        set(incbin "\"${arg_FILE}\", ${arg_SKIP}, ${arg_SIZE}")
-    else()
-        set(incbin "\"${arg_FILE}\"")
-    endif()
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SYMBOL;FILE;SIZE" "")
+    set(incbin "\"${arg_FILE}\"")
     set(symbol ${arg_SYMBOL})
     set(size ${arg_SIZE})
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.S)

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QtMath>
 #include <cmath>
 
 namespace tintmeter::forms {
@@ -46,12 +47,56 @@ void TImage::paintEvent(QPaintEvent* event) {
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
+    laidOut_.setCacheEnabled(true); // keeps the shaped glyphs for the paints to come
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    laidOut_.setTextOption(option);
+    layOut();
 }
 
 void TLabel::setCaption(const QString& caption) {
     setText(caption);
+    layOut();
     // A child's adjustSize changes its size only, so the left and top edges stay.
     adjustSize();
+}
+
+// One line, laid out and measured as QLabel's text drawing does it: the advance and the line's
+// height, each rounded up to whole pixels; an empty text is a line high and no wider.
+void TLabel::layOut() {
+    laidOut_.setText(text());
+    laidOut_.setFont(font());
+    laidOut_.beginLayout();
+    QTextLine line = laidOut_.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    laidOut_.endLayout();
+    fitted_ = text().isEmpty() ? QSize(0, fontMetrics().height())
+                               : QSize(qCeil(line.naturalTextWidth()),
+                                       qCeil(line.ascent() + line.descent()));
+    updateGeometry();
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        layOut();
+    }
+}
+
+void TLabel::paintEvent(QPaintEvent* /*event*/) {
+    if (laidOut_.lineCount() == 0) {
+        return;
+    }
+    QPainter painter(this);
+    // The widget's palette names the colour group its state asks for: disabled, inactive.
+    painter.setPen(palette().color(foregroundRole()));
+    // Centred in the label's height as QLabel centres it, by the font's own line height: that is
+    // fractional (QTextLine::height rounds it up), and the fraction shows at a display scale of 2.
+    const QTextLine line = laidOut_.lineAt(0);
+    line.draw(&painter, QPointF(0, (height() - (line.ascent() + line.descent())) / 2));
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {

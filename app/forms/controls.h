@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace tintmeter::forms {
@@ -30,13 +31,29 @@ private:
     QImage picture_;
 };
 
-// A line of text whose size follows the text, keeping its left and top edges.
+// A line of text whose size follows the text, keeping its left and top edges. The status
+// caption changes at every presentation, so its text is laid out once when it changes and not
+// again at each paint: QLabel would lay it out three times to size itself and once more for
+// every paint. Measured as QLabel measures it, drawn where QLabel draws it.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
+
+    QSize sizeHint() const override { return fitted_; }
+    QSize minimumSizeHint() const override { return fitted_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void layOut();
+
+    QTextLayout laidOut_;
+    QSize fitted_;
 };
 
 // A push button as a keyboard-driven form expects it: Enter clicks it as Space does, and the

@@ -2,8 +2,9 @@
 // (window, baseline, window, baseline ...), so that a change in the machine's load during the
 // run falls on both alike, and prints each figure's medians, their ratio and the goal.
 //
-// Start-up and memory also run the baseline's two steps towards the window (its size, then its
-// text: see baseline_window.cpp) in the same rotation, to show where the difference lies.
+// Presentations are held against the baseline swapping images, as the window does; start-up and
+// memory against the baseline's two steps towards the window (its size, then its text: see
+// baseline_window.cpp), run in the same rotation to show where the difference lies.
 //
 // Usage: bench_driver WINDOW_PROGRAM BASELINE_PROGRAM [ROUNDS]
 // Both programs must be linked with the harness and have a display to open their window on.
@@ -135,9 +136,18 @@ double median(std::vector<double> samples) {
     return quantile(std::move(samples), 0.5);
 }
 
-// The programs run, in the order of each round's rotation: the window, the baseline, and the
-// baseline's two steps towards the window.
-enum ProgramIndex : std::size_t { kWindow, kBaseline, kSized, kSizedText, kPrograms };
+// The programs run, in the order of each round's rotation: the window, the baseline, the baseline
+// swapping images, the baseline's two steps towards the window, and the first step swapping
+// images.
+enum ProgramIndex : std::size_t {
+    kWindow,
+    kBaseline,
+    kSwapping,
+    kSized,
+    kSizedText,
+    kSizedSwapping,
+    kPrograms
+};
 using Samples = std::array<std::vector<double>, kPrograms>;
 
 // The goals, each a ratio of the window's figure to one of the baseline's in the same run.
@@ -165,11 +175,10 @@ bool report(const std::string& what, double window, double against, double goal 
     return goal <= 0 || ratio <= goal;
 }
 
-// Key to image painted, and on to the X server's acknowledgement, in the window [0] and the
-// baseline [1], from `processes` processes each pressing `keys` keys.
+// Key to image painted, and on to the X server's acknowledgement, in each program measured.
 struct Presentations {
-    std::array<std::vector<double>, 2> painted;
-    std::array<std::vector<double>, 2> acknowledged;
+    std::array<std::vector<double>, kPrograms> painted;
+    std::array<std::vector<double>, kPrograms> acknowledged;
 
     void add(std::size_t program, const Output& output) {
         for (const std::vector<double>& sample : values(output.text, "present-ns")) {
@@ -178,16 +187,28 @@ struct Presentations {
         }
     }
 
-    // The goal rows (taken by the X server) and, for where the time goes, the paint alone.
+    // The goal rows (taken by the X server) against the baseline swapping images; for where the
+    // time goes, the paint alone; against the baseline drawing one image again, which its caches
+    // already hold; and against the baseline swapping images at the window's size, where the
+    // picture no longer spans the window's width, which the X server copies more slowly.
     bool report() const {
-        bool met = ::report("  median (ms)", median(acknowledged[0]), median(acknowledged[1]),
-                            kPresentMedianGoal);
-        met &= ::report("  99th percentile (ms)", quantile(acknowledged[0], 0.99),
-                        quantile(acknowledged[1], 0.99), kPresentTailGoal);
-        ::report("  painted, before the X server has it, median", median(painted[0]),
-                 median(painted[1]));
-        ::report("  painted, before the X server has it, 99th pct", quantile(painted[0], 0.99),
-                 quantile(painted[1], 0.99));
+        bool met = ::report("  median (ms)", median(acknowledged[kWindow]),
+                            median(acknowledged[kSwapping]), kPresentMedianGoal);
+        met &= ::report("  99th percentile (ms)", quantile(acknowledged[kWindow], 0.99),
+                        quantile(acknowledged[kSwapping], 0.99), kPresentTailGoal);
+        ::report("  painted, before the X server has it, median", median(painted[kWindow]),
+                 median(painted[kSwapping]));
+        ::report("  painted, before the X server has it, 99th pct",
+                 quantile(painted[kWindow], 0.99), quantile(painted[kSwapping], 0.99));
+        ::report("  against the same image drawn again, median", median(acknowledged[kWindow]),
+                 median(acknowledged[kBaseline]));
+        ::report("  against the same image drawn again, 99th pct",
+                 quantile(acknowledged[kWindow], 0.99), quantile(acknowledged[kBaseline], 0.99));
+        ::report("  against the baseline at the window's size, median",
+                 median(acknowledged[kWindow]), median(acknowledged[kSizedSwapping]));
+        ::report("  against the baseline at the window's size, 99th pct",
+                 quantile(acknowledged[kWindow], 0.99),
+                 quantile(acknowledged[kSizedSwapping], 0.99));
         return met;
     }
 };
@@ -210,9 +231,15 @@ int main(int argc, char** argv) {
     const std::array<Program, kPrograms> programs{{
         {"window", window, ""},
         {"baseline", baseline, ""},
+        {"baseline swapping images", baseline, "swap"},
         {"baseline at the window's size", baseline, "sized"},
         {"  and with a line of its text", baseline, "sized text"},
+        {"baseline at the window's size, swapping images", baseline, "sized swap"},
     }};
+
+    // Start-up and memory: the baseline does not swap images before a key, so only the window,
+    // the baseline and its steps.
+    constexpr std::array<std::size_t, 4> kStartUpAndMemory{kWindow, kBaseline, kSized, kSizedText};
 
     // Once each unmeasured, so all start from a warm page cache.
     for (const Program& program : programs) {
@@ -221,27 +248,27 @@ int main(int argc, char** argv) {
 
     Samples startUp;
     for (int i = 0; i < rounds; ++i) {
-        for (std::size_t p = 0; p < kPrograms; ++p) {
+        for (std::size_t p : kStartUpAndMemory) {
             const Output output = run(programs[p], "start-up");
             startUp[p].push_back((values(output.text, "painted-at-ns")[0][0] - output.startedNs) /
                                  1e6);
         }
     }
 
-    // The baseline's steps change nothing a key does; only the window and the baseline itself.
-    // Many runs in each process; then the first run alone, in a process of its own each time.
+    // The window and the baselines a key acts on: many runs in each process; then the first run
+    // alone, in a process of its own each time.
     const auto presentRequest = [](int keys) {
         return "present " + std::to_string(keys) + " " + std::to_string(kFirstKeyAfterMs);
     };
     Presentations steady;
     for (int i = 0; i < presentRounds; ++i) {
-        for (std::size_t p : {kWindow, kBaseline}) {
+        for (std::size_t p : {kWindow, kBaseline, kSwapping, kSizedSwapping}) {
             steady.add(p, run(programs[p], presentRequest(presentations)));
         }
     }
     Presentations firstRun;
     for (int i = 0; i < firstRunRounds; ++i) {
-        for (std::size_t p : {kWindow, kBaseline}) {
+        for (std::size_t p : {kWindow, kBaseline, kSwapping, kSizedSwapping}) {
             firstRun.add(p, run(programs[p], presentRequest(firstRunKeys)));
         }
     }
@@ -252,7 +279,7 @@ int main(int argc, char** argv) {
     constexpr std::size_t kKinds = 3;
     std::array<std::array<std::vector<double>, kKinds>, kPrograms> composition;
     for (int i = 0; i < rounds; ++i) {
-        for (std::size_t p = 0; p < kPrograms; ++p) {
+        for (std::size_t p : kStartUpAndMemory) {
             const Output output = run(programs[p], "memory");
             const std::vector<double> figures = values(output.text, "peak-resident-bytes")[0];
             peak[p].push_back(figures.at(0) / 1e6);
@@ -264,7 +291,8 @@ int main(int argc, char** argv) {
 
     bool met = true;
     std::printf("%-50s %9s %9s %6s   %s\n", "", "window", "baseline", "ratio", "goal");
-    std::printf("Presentation: answer key to the new image painted and taken by the X server\n");
+    std::printf("Presentation: answer key to the new image painted and taken by the X server,\n"
+                "against the baseline swapping images\n");
     met &= steady.report();
     std::printf("The first run alone, its first key %d ms after the first frame\n",
                 kFirstKeyAfterMs);
@@ -305,7 +333,7 @@ int main(int argc, char** argv) {
 
     std::printf("\n%d start-up and memory rounds; %zu presentations each (%d processes of %d), "
                 "%zu of the first run alone (%d processes)\n",
-                rounds, steady.painted[0].size(), presentRounds, presentations,
-                firstRun.painted[0].size(), firstRunRounds);
+                rounds, steady.painted[kWindow].size(), presentRounds, presentations,
+                firstRun.painted[kWindow].size(), firstRunRounds);
     return met ? 0 : 1;
 }

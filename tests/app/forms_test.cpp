@@ -3,7 +3,9 @@
 #include "app/forms/controls.h"
 #include "app/forms/form.h"
 
+#include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -140,6 +142,59 @@ TEST(CloseGlyph, Is18PixelsSquareOnATransparentGroundAtEveryScale) {
                 EXPECT_EQ(coloured, 0) << "the greyed variant has no colour";
             } else {
                 EXPECT_GT(coloured, 0);
+            }
+        }
+    }
+}
+
+// The label lays its text out once and draws it itself; what it shows, and the size it takes,
+// must stay what Qt's own label gives for the same text, enabled or greyed, at every scale.
+TEST(TLabel, MeasuresAndDrawsItsCaptionAsQLabelDoes) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+    font.setPixelSize(11);
+    const auto pixels = [](QWidget& label, qreal ratio) {
+        QImage image(label.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        label.render(&image);
+        return image;
+    };
+    // How many pixels differ, or -1 for images of different sizes: a count reads better than two
+    // images' bytes.
+    const auto differing = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) {
+            return -1;
+        }
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    QWidget parent;
+    parent.setFont(font);
+    TLabel label(&parent);
+    label.move(211, 914);
+    // Longer and shorter captions in turn, Latin, full-width and mixed, as the window shows them.
+    for (const QString& caption :
+         {QStringLiteral("0"), QStringLiteral("元の画像"), QStringLiteral("13"),
+          QStringLiteral("１試行終わり"), QStringLiteral("Label10"),
+          QStringLiteral("イチゴが緑色に見える場合は、 Y　のキーを押して下さい。")}) {
+        label.setCaption(caption);
+        QLabel reference(caption, &parent);
+        reference.setTextFormat(Qt::PlainText);
+        reference.adjustSize();
+        EXPECT_EQ(label.size(), reference.size()) << caption.toStdString();
+        EXPECT_EQ(label.pos(), QPoint(211, 914)) << "the left and top edges stay";
+        for (bool enabled : {true, false}) {
+            label.setEnabled(enabled);
+            reference.setEnabled(enabled);
+            for (qreal ratio : {1.0, 1.5, 2.0}) {
+                EXPECT_EQ(differing(pixels(label, ratio), pixels(reference, ratio)), 0)
+                    << caption.toStdString() << (enabled ? "" : ", greyed") << " at " << ratio;
             }
         }
     }
