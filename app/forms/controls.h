@@ -34,7 +34,8 @@ private:
 // A line of text whose size follows the text, keeping its left and top edges. The status
 // caption changes at every presentation, so its text is laid out once when it changes and not
 // again at each paint: QLabel would lay it out three times to size itself and once more for
-// every paint. Measured as QLabel measures it, drawn where QLabel draws it.
+// every paint. Measured as QLabel measures it, drawn where QLabel draws it. Its text is set with
+// setCaption: QLabel::setText, not being virtual, would leave the layout behind.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
