@@ -117,14 +117,14 @@ build_qt() {
     local qt_build=$cache/qt-$qt_version-win64-build
     rm -rf "$qt_prefix"
     # An interrupted build made with the same recipe picks up where it stopped: the first one
-    # takes about an hour, and a session can end half-way through it.
+    # takes 20 minutes on 2 idle cores and hours on busy ones, and can be cut off half-way.
     if [[ -f "$qt_build/.recipe" ]] && cmp -s "$qt_build/.recipe" <(qt_recipe); then
         echo "Resuming the Qt $qt_version build for Windows in $qt_build"
     else
         rm -rf "$qt_build"
         mkdir -p "$qt_build"
         qt_recipe >"$qt_build/.recipe"
-        echo "Building Qt $qt_version for Windows in $qt_build (the first time, about an hour or more)"
+        echo "Building Qt $qt_version for Windows in $qt_build (the first time: about 20 minutes on 2 idle cores)"
     fi
     local started=$SECONDS
     (
