@@ -7,20 +7,10 @@ set -euo pipefail
 
 program=$1
 shift
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# The server picks a free display number itself and writes it out: no race with another test
-# starting a server at the same moment.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# The end-to-end tests' X server: a display number of its own, so no race with another test
+# starting a server at the same moment; stopped on the way out.
+source "$(dirname "$0")/../e2e/harness.sh"
+start_x 1600x1200x24
 
 QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
 pid=$!
@@ -38,8 +28,5 @@ for _ in $(seq 300); do
 done
 
 expected=$(for size in "$@"; do echo "${size}x$size"; done | sort -n | tr '\n' ' ')
-if [[ $sizes != "$expected" ]]; then
-    echo "FAIL: the window's icon has sizes '$sizes', wanted '$expected'" >&2
-    exit 1
-fi
+[[ $sizes == "$expected" ]] || fail "the window's icon has sizes '$sizes', wanted '$expected'"
 echo "window icon sizes: $sizes"
