@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the threshold tool's benchmark: the README's ten runs analysed with 2,000
-# bootstrap samples, logistic and cumulative normal with a fitted lapse.
+# Builds and runs the threshold tool's benchmark: the worked example's ten runs
+# (docs/threshold_runs.txt) analysed with 2,000 bootstrap samples, logistic and cumulative
+# normal with a fitted lapse.
 # Usage: bench/threshold.sh [BUILD_DIR]   (needs libbenchmark-dev: scripts/deps.sh --test)
 set -euo pipefail
 cd "$(dirname "$0")/.."

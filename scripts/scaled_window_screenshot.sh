@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Remakes docs/window_scale_1.5.png, the README's picture of the window on a 1920 x 1080 screen
-# at display scale 1.5: the built program under a window manager on a private X server, checked
-# by the same test that runs in CI for that screen.
+# Remakes docs/window_scale_1.5.png, docs/screens.md's picture of the window on a 1920 x 1080
+# screen at display scale 1.5: the built program under a window manager on a private X server,
+# checked by the same test that runs in CI for that screen.
 #
 # usage: scripts/scaled_window_screenshot.sh [BUILD_DIR]   (default build/)
 set -euo pipefail

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes docs/window_wine.png, the README's picture of the Windows program under Wine: the
+# Remakes docs/window_wine.png, docs/windows.md's picture of the Windows program under Wine: the
 # proof's screen after its second run, cut to the window (Wine on a bare X server draws no frame).
 #
 # usage: scripts/wine_screenshot.sh [BUILD_DIR]   (default build/; the package comes from

@@ -1,4 +1,4 @@
-// The analysis the tool makes of the README's ten runs, parse to bootstrap, with 2,000
+// The analysis the tool makes of the worked example's ten runs, parse to bootstrap, with 2,000
 // bootstrap samples: the goal is well under a second. The fit alone and one bootstrap sample's
 // fit with the lapse fitted are timed beside it, to show where the time goes.
 #include "threshold/analysis.h"

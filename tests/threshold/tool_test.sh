@@ -14,14 +14,15 @@ ten_runs=$source_dir/docs/threshold_runs.txt
 
 case $case_name in
 worked_example)
-    # The README shows the table the tool prints for the committed ten runs, word for word.
+    # The threshold tool's page shows the table the tool prints for the committed ten runs, word
+    # for word.
     run 0 "$ten_runs"
     [[ -s $work/err ]] && fail "stderr: $(cat "$work/err")"
     [[ $(grep -cE '^ +[0-9]{2} ' "$work/out") -eq 13 ]] || fail "not thirteen level rows"
-    readme=$(cat "$source_dir/README.md")
-    [[ $readme == *"$(cat "$work/out")"* ]] || {
+    page=$(cat "$source_dir/docs/threshold.md")
+    [[ $page == *"$(cat "$work/out")"* ]] || {
         cat "$work/out" >&2
-        fail "the README's worked example differs from the tool's output above"
+        fail "docs/threshold.md's worked example differs from the tool's output above"
     }
     # Seeded: the same again, from standard input too; another seed moves the intervals only.
     cp "$work/out" "$work/first"
