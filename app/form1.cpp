@@ -68,11 +68,12 @@ QWidget* makeControl(const ControlDescription& description, QWidget* parent) {
     case ControlKind::CloseBitBtn: {
         auto* button = new forms::TBitBtn(parent);
         button->setKind(forms::TBitBtn::Kind::Close);
+        button->setCaption(caption);
         widget = button;
         break;
     }
     case ControlKind::StringGrid:
-        widget = new forms::TStringGrid(parent);
+        widget = new forms::TStringGrid(kGrid, parent);
         break;
     }
 
@@ -167,6 +168,13 @@ int displayBoxSide(qreal ratio) {
 static_assert(std::ranges::equal(experiment::kLevels, stimuli::kTestLevels, {},
                                  &experiment::Level::stimulusLevel));
 constexpr std::size_t kGridRow = controlRow("StringGrid1");
+// A level's answers go to the grid's column of that level index, in the row the procedure names:
+// a level without its column would have nowhere to go.
+static_assert(kGrid.columnWidths.size() ==
+              static_cast<std::size_t>(kGrid.fixedColumns + experiment::kLevelCount));
+static_assert(kGrid.fixedColumns == 1 && kGrid.fixedRows == 1 &&
+                  experiment::kResponseRow == kGrid.rows - 1,
+              "level index k is column k, under the level headings' row 0");
 
 constexpr std::size_t rowOf(Control control) {
     constexpr std::size_t kStartButton = controlRow("BitBtn2");

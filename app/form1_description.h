@@ -3,6 +3,8 @@
 // window is built from this table in one pass.
 #pragma once
 
+#include "app/forms/grid_shape.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -16,7 +18,7 @@ enum class ControlKind {
     Label,       // sizes itself to its caption, keeping left and top
     Button,      // plain push button
     BitBtn,      // button with a glyph
-    CloseBitBtn, // button with a glyph whose caption, glyph and action come from its kind: close
+    CloseBitBtn, // button with a glyph whose glyph and action come from its kind: close
     StringGrid,  // the results grid
 };
 
@@ -63,6 +65,18 @@ inline constexpr std::array<std::string_view, 3> kWindowsJapaneseFontNames{"Yu G
 inline constexpr std::array<std::string_view, 2> kFontStandIns{"DejaVu Sans", "IPAGothic"};
 inline constexpr int kFontPixelHeight = 11;
 
+// The results grid, StringGrid1: a column of row headings and then one column a level; a row of
+// level headings and then the answers. The window holds the columns to the levels when it
+// compiles. The column under level "20" is narrower than the rest.
+inline constexpr auto kGridColumnWidths =
+    std::to_array({40, 40, 40, 40, 40, 34, 40, 40, 40, 40, 40, 40, 40, 40});
+inline constexpr forms::GridShape kGrid{.columnWidths = kGridColumnWidths,
+                                        .rows = 2,
+                                        .rowHeight = 20,
+                                        .fixedColumns = 1,
+                                        .fixedRows = 1,
+                                        .lineWidth = 1};
+
 // clang-format off
 namespace description {
 using enum ControlKind;
@@ -101,7 +115,7 @@ inline constexpr std::array<ControlDescription, 37> kControls{{
     {"Label15",     Label,          8,    8, 266,  13, "イチゴが緑色に見える場合は、 Y　のキーを押して下さい。",   true,  kNoTabStop, NoClick,      kNoPicture},
     {"Label16",     Label,          8,   27, 278,  13, "イチゴが緑色に見えない場合は、 N　のキーを押して下さい。", true,  kNoTabStop, NoClick,      kNoPicture},
     {"Label17",     Label,        570,  992,  91,  13, "自動保存機能なし",                                     true,  kNoTabStop, NoClick,      kNoPicture},
-    {"BitBtn1",     CloseBitBtn, 1168,  951,  75,  35, "",                                                     true,  0,          NoClick,      kNoPicture},
+    {"BitBtn1",     CloseBitBtn, 1168,  951,  75,  35, "閉じる(&C)",                                           true,  0,          NoClick,      kNoPicture},
     {"BitBtn2",     BitBtn,        38,  945,  91,  41, "試行スタート",                                         true,  1,          BitBtn2Click, kNoPicture},
     {"Button1",     Button,        38,  896,  91,  25, "刺激のリセット",                                       false, 2,          Button1Click, kNoPicture},
     {"StringGrid1", StringGrid,   328,  935, 597,  51, "",                                                     true,  3,          NoClick,      kNoPicture},

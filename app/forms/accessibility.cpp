@@ -113,16 +113,7 @@ bool isClientArea(const QWidget& widget) {
 // The grid as a table of its answer cells, row 0 being the first row of answers. Its children are
 // the answer cells row by row, so that a child's index is also its place in the table (a screen
 // reader reads some positions one way and some the other), then the column headers, then the row
-// headers.
-constexpr int kFixedColumns = TStringGrid::kFixedColumns;
-constexpr int kFixedRows = TStringGrid::kFixedRows;
-constexpr int kAnswerColumns = TStringGrid::kColumns - kFixedColumns;
-constexpr int kAnswerRows = TStringGrid::kRows - kFixedRows;
-constexpr int kAnswers = kAnswerColumns * kAnswerRows;
-// The fixed row and column next to the answers hold their headings.
-constexpr int kHeadingRow = kFixedRows - 1;
-constexpr int kHeadingColumn = kFixedColumns - 1;
-
+// headers. The fixed row and column next to the answers hold their headings.
 class GridAccessible;
 
 // The numbers from 0 to count - 1 that pass the test.
@@ -140,7 +131,8 @@ template <class Test> QList<int> numbersWhere(int count, Test test) {
 class GridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
     GridCellAccessible(TStringGrid* grid, int column, int row)
-        : grid_(grid), column_(column), row_(row) {}
+        : grid_(grid), fixedColumns_(grid->fixedColumns()), fixedRows_(grid->fixedRows()),
+          column_(column), row_(row) {}
 
     bool isValid() const override { return grid_ != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -169,10 +161,10 @@ public:
     }
 
     QAccessible::Role role() const override {
-        if (row_ < kFixedRows) {
+        if (row_ < fixedRows_) {
             return QAccessible::ColumnHeader;
         }
-        if (column_ < kFixedColumns) {
+        if (column_ < fixedColumns_) {
             return QAccessible::RowHeader;
         }
         return QAccessible::Cell;
@@ -207,13 +199,13 @@ public:
         return grid_ != nullptr && grid_->selectionModel()->isSelected(modelIndex());
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override {
-        return heading(column_, kHeadingRow);
+        return heading(column_, fixedRows_ - 1);
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override {
-        return heading(kHeadingColumn, row_);
+        return heading(fixedColumns_ - 1, row_);
     }
-    int columnIndex() const override { return column_ - kFixedColumns; }
-    int rowIndex() const override { return row_ - kFixedRows; }
+    int columnIndex() const override { return column_ - fixedColumns_; }
+    int rowIndex() const override { return row_ - fixedRows_; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
@@ -222,19 +214,23 @@ public:
     int row() const { return row_; }
 
 private:
-    bool isAnswer() const { return column_ >= kFixedColumns && row_ >= kFixedRows; }
+    bool isAnswer() const { return column_ >= fixedColumns_ && row_ >= fixedRows_; }
     QModelIndex modelIndex() const { return grid_->model()->index(row_, column_); }
     GridAccessible* grid() const;
     QList<QAccessibleInterface*> heading(int column, int row) const;
 
     QPointer<TStringGrid> grid_;
+    int fixedColumns_;
+    int fixedRows_;
     int column_;
     int row_;
 };
 
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridAccessible(TStringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridAccessible(TStringGrid* grid)
+        : QAccessibleWidget(grid, QAccessible::Table),
+          ids_(static_cast<std::size_t>(grid->columns() * grid->rows())) {}
 
     ~GridAccessible() override {
         for (QAccessible::Id id : ids_) {
@@ -254,11 +250,11 @@ public:
     // The cell at (column, row) of the grid, fixed ones counted; nullptr for the corner, which
     // heads nothing, and outside the grid. Made when first asked for, kept while the grid lives.
     QAccessibleInterface* cell(int column, int row) const {
-        if (column < 0 || column >= TStringGrid::kColumns || row < 0 || row >= TStringGrid::kRows ||
-            (column < kFixedColumns && row < kFixedRows)) {
+        if (column < 0 || column >= grid().columns() || row < 0 || row >= grid().rows() ||
+            (column < fixedColumns() && row < fixedRows())) {
             return nullptr;
         }
-        QAccessible::Id& id = ids_[static_cast<std::size_t>(row * TStringGrid::kColumns + column)];
+        QAccessible::Id& id = ids_[static_cast<std::size_t>(row * grid().columns() + column)];
         if (id == 0) {
             id = QAccessible::registerAccessibleInterface(
                 new GridCellAccessible(static_cast<TStringGrid*>(widget()), column, row));
@@ -266,20 +262,20 @@ public:
         return QAccessible::accessibleInterface(id);
     }
 
-    int childCount() const override { return kAnswers + kAnswerColumns + kAnswerRows; }
+    int childCount() const override { return answers() + answerColumns() + answerRows(); }
 
     QAccessibleInterface* child(int index) const override {
         if (index < 0) {
             return nullptr;
         }
-        if (index < kAnswers) {
-            return cellAt(index / kAnswerColumns, index % kAnswerColumns);
+        if (index < answers()) {
+            return cellAt(index / answerColumns(), index % answerColumns());
         }
-        if ((index -= kAnswers) < kAnswerColumns) {
-            return cell(kFixedColumns + index, kHeadingRow);
+        if ((index -= answers()) < answerColumns()) {
+            return cell(fixedColumns() + index, headingRow());
         }
-        if ((index -= kAnswerColumns) < kAnswerRows) {
-            return cell(kHeadingColumn, kFixedRows + index);
+        if ((index -= answerColumns()) < answerRows()) {
+            return cell(headingColumn(), fixedRows() + index);
         }
         return nullptr;
     }
@@ -291,11 +287,11 @@ public:
         }
         switch (cell->role()) {
         case QAccessible::ColumnHeader:
-            return kAnswers + cell->column() - kFixedColumns;
+            return answers() + cell->column() - fixedColumns();
         case QAccessible::RowHeader:
-            return kAnswers + kAnswerColumns + cell->row() - kFixedRows;
+            return answers() + answerColumns() + cell->row() - fixedRows();
         default:
-            return cell->rowIndex() * kAnswerColumns + cell->columnIndex();
+            return cell->rowIndex() * answerColumns() + cell->columnIndex();
         }
     }
 
@@ -314,17 +310,19 @@ public:
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override {
-        return row >= 0 && row < kAnswerRows && column >= 0 && column < kAnswerColumns
-                   ? cell(kFixedColumns + column, kFixedRows + row)
+        return row >= 0 && row < answerRows() && column >= 0 && column < answerColumns()
+                   ? cell(fixedColumns() + column, fixedRows() + row)
                    : nullptr;
     }
-    int columnCount() const override { return kAnswerColumns; }
-    int rowCount() const override { return kAnswerRows; }
+    int columnCount() const override { return answerColumns(); }
+    int rowCount() const override { return answerRows(); }
     QString columnDescription(int column) const override {
-        return grid().cell(kFixedColumns + column, kHeadingRow);
+        const QAccessibleInterface* heading = cell(fixedColumns() + column, headingRow());
+        return heading != nullptr ? heading->text(QAccessible::Name) : QString();
     }
     QString rowDescription(int row) const override {
-        return grid().cell(kHeadingColumn, kFixedRows + row);
+        const QAccessibleInterface* heading = cell(headingColumn(), fixedRows() + row);
+        return heading != nullptr ? heading->text(QAccessible::Name) : QString();
     }
 
     QList<QAccessibleInterface*> selectedCells() const override {
@@ -338,19 +336,19 @@ public:
     }
     int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
     bool isColumnSelected(int column) const override {
-        return std::ranges::all_of(std::views::iota(0, kAnswerRows),
+        return std::ranges::all_of(std::views::iota(0, answerRows()),
                                    [&](int row) { return isSelected(column, row); });
     }
     bool isRowSelected(int row) const override {
-        return std::ranges::all_of(std::views::iota(0, kAnswerColumns),
+        return std::ranges::all_of(std::views::iota(0, answerColumns()),
                                    [&](int column) { return isSelected(column, row); });
     }
     QList<int> selectedColumns() const override {
-        return numbersWhere(kAnswerColumns,
+        return numbersWhere(answerColumns(),
                             [this](int column) { return isColumnSelected(column); });
     }
     QList<int> selectedRows() const override {
-        return numbersWhere(kAnswerRows, [this](int row) { return isRowSelected(row); });
+        return numbersWhere(answerRows(), [this](int row) { return isRowSelected(row); });
     }
     int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
     int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
@@ -364,13 +362,20 @@ public:
 
 private:
     const TStringGrid& grid() const { return *static_cast<const TStringGrid*>(object()); }
+    int fixedColumns() const { return grid().fixedColumns(); }
+    int fixedRows() const { return grid().fixedRows(); }
+    int answerColumns() const { return grid().columns() - fixedColumns(); }
+    int answerRows() const { return grid().rows() - fixedRows(); }
+    int answers() const { return answerColumns() * answerRows(); }
+    int headingRow() const { return fixedRows() - 1; }
+    int headingColumn() const { return fixedColumns() - 1; }
     bool isSelected(int column, int row) const {
         return grid().selectionModel()->isSelected(
-            grid().model()->index(kFixedRows + row, kFixedColumns + column));
+            grid().model()->index(fixedRows() + row, fixedColumns() + column));
     }
 
     // Registered ids of the cells made so far, by place in the grid; 0 for none yet.
-    mutable std::array<QAccessible::Id, TStringGrid::kColumns * TStringGrid::kRows> ids_{};
+    mutable std::vector<QAccessible::Id> ids_;
 };
 
 GridAccessible* GridCellAccessible::grid() const {

@@ -149,7 +149,6 @@ void TBitBtn::setKind(Kind kind) {
     case Kind::Custom:
         break;
     case Kind::Close:
-        setCaption(QStringLiteral("閉じる(&C)"));
         setIcon(closeIcon());
         setIconSize(QSize(kGlyphSide, kGlyphSide));
         connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });

@@ -71,14 +71,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A button with a glyph beside its caption. A kind other than Custom brings its own caption,
-// glyph and action.
+// A button with a glyph beside its caption. A kind other than Custom brings its own glyph and
+// action; the caption, being in the form's language, is the form's to give.
 class TBitBtn : public TButton {
     Q_OBJECT
 public:
     enum class Kind {
         Custom,
-        Close, // "閉じる(&C)" with a close glyph; a click closes the window the button sits on
+        Close, // a close glyph; a click closes the window the button sits on
     };
 
     explicit TBitBtn(QWidget* parent = nullptr);

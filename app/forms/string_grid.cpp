@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtGlobal>
 #include <algorithm>
 
 namespace tintmeter::forms {
@@ -17,21 +18,21 @@ namespace {
 // Where the text of a cell starts, from the cell's left edge.
 constexpr int kTextInset = 2;
 
-bool inTable(int column, int row) {
-    return column >= 0 && column < TStringGrid::kColumns && row >= 0 && row < TStringGrid::kRows;
-}
-
 } // namespace
 
 // The texts. Fixed cells carry no flags at all, which is what keeps QTableView's own mouse and
 // cursor handling off them: it neither makes a disabled cell current nor steps onto one.
 class TStringGrid::Cells : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit Cells(TStringGrid* grid)
+        : QAbstractTableModel(grid), grid_(*grid),
+          texts_(static_cast<std::size_t>(grid->columns() * grid->rows())) {}
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kRows; }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : grid_.rows();
+    }
     int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : kColumns;
+        return parent.isValid() ? 0 : grid_.columns();
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || role != Qt::DisplayRole)
@@ -39,23 +40,30 @@ public:
         return text(index.column(), index.row());
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
-        if (!index.isValid() || index.column() < kFixedColumns || index.row() < kFixedRows)
+        if (!index.isValid() || index.column() < grid_.fixedColumns() ||
+            index.row() < grid_.fixedRows())
             return Qt::NoItemFlags;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
 
-    const QString& text(int column, int row) const { return texts_[row][column]; }
+    const QString& text(int column, int row) const { return texts_[at(column, row)]; }
     // Whether the text is another than before.
     bool setText(int column, int row, const QString& text) {
-        const bool changed = text != texts_[row][column];
-        texts_[row][column] = text.isEmpty() ? QString() : text;
+        QString& held = texts_[at(column, row)];
+        const bool changed = text != held;
+        held = text.isEmpty() ? QString() : text;
         const QModelIndex index = this->index(row, column);
         emit dataChanged(index, index, {Qt::DisplayRole});
         return changed;
     }
 
 private:
-    std::array<std::array<QString, kColumns>, kRows> texts_;
+    std::size_t at(int column, int row) const {
+        return static_cast<std::size_t>(row * grid_.columns() + column);
+    }
+
+    const TStringGrid& grid_;
+    std::vector<QString> texts_; // row by row
 };
 
 // Draws every cell the way a string grid does; QTableView adds the grid lines. The selection is
@@ -108,7 +116,10 @@ public:
     }
 };
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells(this)) {
+TStringGrid::TStringGrid(const GridShape& shape, QWidget* parent)
+    : QTableView(parent), columnWidths_(shape.columnWidths.begin(), shape.columnWidths.end()),
+      rows_(shape.rows), fixedColumns_(shape.fixedColumns), fixedRows_(shape.fixedRows),
+      cells_(new Cells(this)) {
     installAccessibleInterfaces();
     // Row 0 and column 0 are ordinary cells drawn as headers, so every line and size is ours.
     // Hidden before the model comes: a header on show would measure its sections in a bold font,
@@ -122,10 +133,10 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells
         header->setSectionResizeMode(QHeaderView::Fixed);
     }
     // QTableView draws each grid line inside its section: a section is its cell plus the line.
-    for (int column = 0; column < kColumns; ++column)
-        setColumnWidth(column, kColumnWidths[column] + kGridLineWidth);
-    for (int row = 0; row < kRows; ++row)
-        setRowHeight(row, kRowHeight + kGridLineWidth);
+    for (int column = 0; column < columns(); ++column)
+        setColumnWidth(column, columnWidths_[static_cast<std::size_t>(column)] + shape.lineWidth);
+    for (int row = 0; row < rows(); ++row)
+        setRowHeight(row, shape.rowHeight + shape.lineWidth);
 
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // the sunken edge, 2 pixels on each side
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -138,21 +149,31 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), cells_(new Cells
     // the keys from the window's key preview.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    const QModelIndex first = cells_->index(kFixedRows, kFixedColumns);
+    const QModelIndex first = cells_->index(fixedRows(), fixedColumns());
     selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
 }
 
 void TStringGrid::setCell(int column, int row, const QString& text) {
-    if (inTable(column, row) && cells_->setText(column, row, text))
+    requireInTable(column, row);
+    if (cells_->setText(column, row, text))
         announceCellText(*this, column, row);
 }
 
 QString TStringGrid::cell(int column, int row) const {
-    return inTable(column, row) ? cells_->text(column, row) : QString();
+    requireInTable(column, row);
+    return cells_->text(column, row);
 }
 
-bool TStringGrid::isResponseCell(const QModelIndex& index) const {
-    return index.isValid() && index.column() >= kFixedColumns && index.row() >= kFixedRows;
+// Checked in every build, not only in debug ones: the tests that would meet such a fault run
+// optimised.
+void TStringGrid::requireInTable(int column, int row) const {
+    if (column < 0 || column >= columns() || row < 0 || row >= rows())
+        qFatal("TStringGrid %s: cell (%d, %d) lies outside its %d columns and %d rows",
+               qUtf8Printable(objectName()), column, row, columns(), rows());
+}
+
+bool TStringGrid::isUnfixedCell(const QModelIndex& index) const {
+    return index.isValid() && index.column() >= fixedColumns() && index.row() >= fixedRows();
 }
 
 // QTableView tells a screen reader of the current cell and the selection itself, counting cells
@@ -221,11 +242,11 @@ QRect TStringGrid::wholeCells(const QRect& area) const {
     return cells;
 }
 
-// A press outside the response cells, or with another button, only takes the focus (done by
+// A press outside the unfixed cells, or with another button, only takes the focus (done by
 // Qt before the press arrives); the rest of that gesture is swallowed, so nothing moves.
 bool TStringGrid::swallowPress(QMouseEvent* event) {
     ignoringPress_ =
-        event->button() != Qt::LeftButton || !isResponseCell(indexAt(event->position().toPoint()));
+        event->button() != Qt::LeftButton || !isUnfixedCell(indexAt(event->position().toPoint()));
     if (ignoringPress_)
         event->accept();
     return ignoringPress_;
@@ -242,8 +263,8 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 // QTableView ignores a drag while the mouse is over a fixed cell or off the table; a string
-// grid instead carries the range on to the last response cell in that direction. So the drag
-// goes on as if the mouse were on the nearest response cell.
+// grid instead carries the range on to the last unfixed cell in that direction. So the drag
+// goes on as if the mouse were on the nearest unfixed cell.
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         QTableView::mouseMoveEvent(event);
@@ -254,14 +275,14 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPointF at = event->position();
     const QPointF clamped(
-        std::clamp<qreal>(at.x(), columnViewportPosition(kFixedColumns),
-                          columnViewportPosition(kColumns - 1) + columnWidth(kColumns - 1) - 1),
-        std::clamp<qreal>(at.y(), rowViewportPosition(kFixedRows),
-                          rowViewportPosition(kRows - 1) + rowHeight(kRows - 1) - 1));
-    QMouseEvent onResponseCell(event->type(), clamped, event->scenePosition() + (clamped - at),
-                               event->globalPosition() + (clamped - at), event->button(),
-                               event->buttons(), event->modifiers(), event->pointingDevice());
-    QTableView::mouseMoveEvent(&onResponseCell);
+        std::clamp<qreal>(at.x(), columnViewportPosition(fixedColumns()),
+                          columnViewportPosition(columns() - 1) + columnWidth(columns() - 1) - 1),
+        std::clamp<qreal>(at.y(), rowViewportPosition(fixedRows()),
+                          rowViewportPosition(rows() - 1) + rowHeight(rows() - 1) - 1));
+    QMouseEvent onUnfixedCell(event->type(), clamped, event->scenePosition() + (clamped - at),
+                              event->globalPosition() + (clamped - at), event->button(),
+                              event->buttons(), event->modifiers(), event->pointingDevice());
+    QTableView::mouseMoveEvent(&onUnfixedCell);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,32 +1,30 @@
-// The results grid: 14 columns by 2 rows of short texts. Column 0 and row 0 are fixed and
-// drawn as headers; the participant may move the current cell and select a range of the
-// response row, but no cell is ever edited from the keyboard or the mouse, and no key typed
-// into the grid is taken as text: it travels on to the window like any other.
+// A grid of short texts. The first columns and rows are fixed and drawn as headers; the user
+// may move the current cell and select a range of the other cells, but no cell is ever edited
+// from the keyboard or the mouse, and no key typed into the grid is taken as text: it travels
+// on to the window like any other.
 #pragma once
 
+#include "app/forms/grid_shape.h"
+
 #include <QTableView>
-#include <array>
+#include <vector>
 
 namespace tintmeter::forms {
 
 class TStringGrid : public QTableView {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 14;
-    static constexpr int kRows = 2;
-    static constexpr int kFixedColumns = 1;
-    static constexpr int kFixedRows = 1;
-    // Cell sizes in pixels, grid lines not included; the column under level "20" is narrower.
-    static constexpr std::array<int, kColumns> kColumnWidths = {40, 40, 40, 40, 40, 34, 40,
-                                                                40, 40, 40, 40, 40, 40, 40};
-    static constexpr int kRowHeight = 20;
-    static constexpr int kGridLineWidth = 1;
-    static constexpr int kBorderWidth = 2;
+    // Starts with every cell empty and the first unfixed cell current.
+    explicit TStringGrid(const GridShape& shape, QWidget* parent = nullptr);
 
-    explicit TStringGrid(QWidget* parent = nullptr);
+    int columns() const { return static_cast<int>(columnWidths_.size()); }
+    int rows() const { return rows_; }
+    int fixedColumns() const { return fixedColumns_; }
+    int fixedRows() const { return fixedRows_; }
 
-    // Both counted from 0, column first. A cell outside the table is ignored: the program never
-    // writes one. Writing the empty text makes the cell as if never written.
+    // Both counted from 0, column first. A cell outside the table is a fault of the caller's and
+    // stops the program: quietly dropped, an answer with no column would be lost unseen. Writing
+    // the empty text makes the cell as if never written.
     void setCell(int column, int row, const QString& text);
     QString cell(int column, int row) const;
 
@@ -49,13 +47,18 @@ private:
     class Cells;
     class CellPainter;
 
-    bool isResponseCell(const QModelIndex& index) const;
+    bool isUnfixedCell(const QModelIndex& index) const;
+    void requireInTable(int column, int row) const;
     // The cells a rectangle of the viewport touches, with their grid lines; a side that lies
     // beyond the table stays where it is.
     QRect wholeCells(const QRect& area) const;
     // Whether the press starts a gesture the grid ignores; if so it is taken here.
     bool swallowPress(QMouseEvent* event);
 
+    std::vector<int> columnWidths_;
+    int rows_;
+    int fixedColumns_;
+    int fixedRows_;
     Cells* cells_;
     bool ignoringPress_ = false;
 };

@@ -8,14 +8,14 @@
 // of the cell's pixels of another colour, and SHAPE a hash of where they lie and what colour
 // they are: two cells showing the same text on the same background have the same SHAPE.
 #include "app/form1_description.h"
-#include "app/forms/string_grid.h"
 
 #include <QImage>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-using tintmeter::forms::TStringGrid;
+// The sunken edge the grid draws around its cells.
+constexpr int kBorderWidth = 2;
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -32,30 +32,30 @@ int main(int argc, char** argv) {
     // The outer edge of the grid's border.
     const int gridLeft = std::atoi(argv[2]) + grid.left;
     const int gridTop = std::atoi(argv[3]) + grid.top;
-    const int pitch = TStringGrid::kRowHeight + TStringGrid::kGridLineWidth;
+    const auto& table = tintmeter::app::kGrid;
+    const int pitch = table.rowHeight + table.lineWidth;
     int tableWidth = 0;
-    for (int width : TStringGrid::kColumnWidths)
-        tableWidth += width + TStringGrid::kGridLineWidth;
-    if (gridLeft < 0 || gridTop < 0 ||
-        gridLeft + TStringGrid::kBorderWidth + tableWidth > shot.width() ||
-        gridTop + TStringGrid::kBorderWidth + TStringGrid::kRows * pitch > shot.height()) {
+    for (int width : table.columnWidths)
+        tableWidth += width + table.lineWidth;
+    if (gridLeft < 0 || gridTop < 0 || gridLeft + kBorderWidth + tableWidth > shot.width() ||
+        gridTop + kBorderWidth + table.rows * pitch > shot.height()) {
         std::fprintf(stderr, "grid_cells: the grid at %d, %d lies outside the screenshot\n",
                      gridLeft, gridTop);
         return 2;
     }
 
-    for (int row = 0; row < TStringGrid::kRows; ++row) {
-        int left = gridLeft + TStringGrid::kBorderWidth;
-        const int top = gridTop + TStringGrid::kBorderWidth + row * pitch;
-        for (int column = 0; column < TStringGrid::kColumns; ++column) {
-            const int width = TStringGrid::kColumnWidths[column];
+    for (int row = 0; row < table.rows; ++row) {
+        int left = gridLeft + kBorderWidth;
+        const int top = gridTop + kBorderWidth + row * pitch;
+        for (int column = 0; column < static_cast<int>(table.columnWidths.size()); ++column) {
+            const int width = table.columnWidths[static_cast<std::size_t>(column)];
             const QRgb background = shot.pixel(left + width - 2, top + 1) & 0xffffff;
             long ink = 0;
             std::uint64_t shape = 14695981039346656037ULL; // FNV-1a
             auto mix = [&shape](std::uint64_t value) {
                 shape = (shape ^ value) * 1099511628211ULL;
             };
-            for (int y = 0; y < TStringGrid::kRowHeight; ++y) {
+            for (int y = 0; y < table.rowHeight; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const QRgb pixel = shot.pixel(left + x, top + y) & 0xffffff;
                     if (pixel != background) {
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
             }
             std::printf("%d %d #%06x %ld %016llx\n", column, row, background, ink,
                         static_cast<unsigned long long>(shape));
-            left += width + TStringGrid::kGridLineWidth;
+            left += width + table.lineWidth;
         }
     }
     return 0;

@@ -13,13 +13,13 @@ protected:
 
     std::vector<QString> headings() const {
         std::vector<QString> texts;
-        for (int column = 0; column < TStringGrid::kColumns; ++column)
+        for (int column = 0; column < grid().columns(); ++column)
             texts.push_back(grid().cell(column, 0));
         return texts;
     }
     std::vector<QString> responses() const {
         std::vector<QString> texts;
-        for (int column = 1; column < TStringGrid::kColumns; ++column)
+        for (int column = 1; column < grid().columns(); ++column)
             texts.push_back(response(column));
         return texts;
     }

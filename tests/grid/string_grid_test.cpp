@@ -1,3 +1,4 @@
+#include "app/form1_description.h"
 #include "app/forms/string_grid.h"
 
 #include <QAbstractItemModel>
@@ -11,7 +12,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace tintmeter::forms {
@@ -37,7 +40,7 @@ protected:
         window.resize(1000, 1040);
         before = new QPushButton("before", &window);
         before->setGeometry(10, 935, 80, 51);
-        grid = new TStringGrid(&window);
+        grid = new TStringGrid(app::kGrid, &window);
         grid->setGeometry(328, 935, 597, 51);
         after = new QPushButton("after", &window);
         after->setGeometry(930, 935, 60, 51);
@@ -81,7 +84,7 @@ protected:
     }
     void labelAsTheWindowDoes() {
         grid->setCell(0, 1, "反応");
-        for (int column = 1; column < TStringGrid::kColumns; ++column)
+        for (int column = 1; column < grid->columns(); ++column)
             grid->setCell(column, 0, QString("%1").arg((column - 1) * 5, 2, 10, QChar('0')));
     }
     // An editor is a child of the viewport and takes the focus from the grid.
@@ -93,8 +96,8 @@ protected:
     }
     std::vector<QString> allTexts() const {
         std::vector<QString> texts;
-        for (int row = 0; row < TStringGrid::kRows; ++row)
-            for (int column = 0; column < TStringGrid::kColumns; ++column)
+        for (int row = 0; row < grid->rows(); ++row)
+            for (int column = 0; column < grid->columns(); ++column)
                 texts.push_back(grid->cell(column, row));
         return texts;
     }
@@ -108,9 +111,11 @@ protected:
 // ---- cells ----------------------------------------------------------------------------------
 
 TEST(StringGridCells, StartEmptyAndKeepWhatIsWritten) {
-    TStringGrid grid;
-    for (int row = 0; row < TStringGrid::kRows; ++row)
-        for (int column = 0; column < TStringGrid::kColumns; ++column)
+    TStringGrid grid(app::kGrid);
+    ASSERT_EQ(grid.columns(), 14);
+    ASSERT_EQ(grid.rows(), 2);
+    for (int row = 0; row < grid.rows(); ++row)
+        for (int column = 0; column < grid.columns(); ++column)
             EXPECT_EQ(grid.cell(column, row), "") << column << ", " << row;
 
     grid.setCell(0, 1, "反応");
@@ -123,7 +128,7 @@ TEST(StringGridCells, StartEmptyAndKeepWhatIsWritten) {
 }
 
 TEST(StringGridCells, EmptyTextIsTheSameAsNeverWritten) {
-    TStringGrid grid;
+    TStringGrid grid(app::kGrid);
     grid.setCell(3, 1, "N");
     grid.setCell(3, 1, "");
     EXPECT_EQ(grid.cell(3, 1), grid.cell(4, 1));
@@ -132,19 +137,51 @@ TEST(StringGridCells, EmptyTextIsTheSameAsNeverWritten) {
               grid.model()->data(grid.model()->index(1, 4)));
 }
 
-TEST(StringGridCells, WriteOutsideTheTableChangesNothing) {
-    TStringGrid grid;
-    for (auto [column, row] : {std::pair{-1, 0}, {14, 1}, {0, 2}, {5, -1}})
-        grid.setCell(column, row, "x");
-    for (int row = 0; row < TStringGrid::kRows; ++row)
-        for (int column = 0; column < TStringGrid::kColumns; ++column)
-            EXPECT_EQ(grid.cell(column, row), "");
-    EXPECT_EQ(grid.cell(14, 1), "");
+// A cell the table lacks is the caller's fault (a level with no column of its own), and stops
+// the program in every build instead of losing the text unseen.
+TEST(StringGridCells, ACellOutsideTheTableStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TStringGrid grid(app::kGrid);
+    grid.setObjectName("StringGrid1");
+    for (auto [column, row] : {std::pair{-1, 0}, {14, 1}, {0, 2}, {5, -1}}) {
+        EXPECT_DEATH(grid.setCell(column, row, "x"),
+                     "StringGrid1: cell \\(" + std::to_string(column) + ", " + std::to_string(row) +
+                         "\\) lies outside its 14 columns and 2 rows")
+            << column << ", " << row;
+        EXPECT_DEATH((void)grid.cell(column, row), "lies outside") << column << ", " << row;
+    }
+}
+
+// The toolkit's grid is the form's to shape: here three columns and two fixed rows of four,
+// with a wider grid line.
+TEST(StringGridCells, TakeTheirTableFromTheShapeTheFormGives) {
+    constexpr std::array widths{12, 30, 7};
+    TStringGrid grid({.columnWidths = widths,
+                      .rows = 4,
+                      .rowHeight = 9,
+                      .fixedColumns = 1,
+                      .fixedRows = 2,
+                      .lineWidth = 2});
+    ASSERT_EQ(grid.model()->columnCount(), 3);
+    ASSERT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ((std::vector{grid.columnWidth(0), grid.columnWidth(1), grid.columnWidth(2)}),
+              (std::vector{14, 32, 9}));
+    EXPECT_EQ(grid.rowHeight(3), 11);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(grid.model()->flags(grid.model()->index(row, column)) != Qt::NoItemFlags,
+                      column >= 1 && row >= 2)
+                << "only cells past the fixed ones take part: " << column << ", " << row;
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(2, 1));
+    grid.setCell(2, 3, "Y");
+    grid.setCell(0, 1, "heading");
+    EXPECT_EQ(grid.cell(2, 3), "Y");
+    EXPECT_EQ(grid.cell(0, 1), "heading");
 }
 
 // The window relies on a write reaching the screen without anything else prompting a repaint.
 TEST(StringGridCells, AWriteMarksExactlyThatCellChanged) {
-    TStringGrid grid;
+    TStringGrid grid(app::kGrid);
     QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
     grid.setCell(9, 1, "N");
     ASSERT_EQ(changed.count(), 1);
@@ -159,7 +196,8 @@ TEST(StringGridCells, AWriteMarksExactlyThatCellChanged) {
 
 TEST_F(GridFixture, SectionsAreCellPlusOneGridLine) {
     const std::vector<int> expected = {41, 41, 41, 41, 41, 35, 41, 41, 41, 41, 41, 41, 41, 41};
-    for (int column = 0; column < TStringGrid::kColumns; ++column)
+    ASSERT_EQ(grid->columns(), static_cast<int>(expected.size()));
+    for (int column = 0; column < grid->columns(); ++column)
         EXPECT_EQ(grid->columnWidth(column), expected[column]) << "column " << column;
     EXPECT_EQ(grid->rowHeight(0), 21);
     EXPECT_EQ(grid->rowHeight(1), 21);
@@ -170,8 +208,8 @@ TEST_F(GridFixture, SectionsAreCellPlusOneGridLine) {
 TEST_F(GridFixture, TheWholeTableFitsWithoutScrollBarsWhateverItHolds) {
     const QString longText = QString("反応WWWWWWWWWWWWWWWWWWWWWWWWWWW").repeated(4);
     for (const QString& text : {QString(), QString("Y"), longText}) {
-        for (int row = 0; row < TStringGrid::kRows; ++row)
-            for (int column = 0; column < TStringGrid::kColumns; ++column)
+        for (int row = 0; row < grid->rows(); ++row)
+            for (int column = 0; column < grid->columns(); ++column)
                 grid->setCell(column, row, text);
         QApplication::processEvents();
         EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << text.size();
@@ -378,12 +416,11 @@ protected:
     }
     // Widget coordinates of a point inside a cell, clear of its text.
     QPoint insideCell(Cell cell, int dx = 36, int dy = 17) const {
-        int x = TStringGrid::kBorderWidth;
+        int x = grid->frameWidth();
         for (int column = 0; column < cell.column; ++column)
-            x += TStringGrid::kColumnWidths[column] + TStringGrid::kGridLineWidth;
-        const int y = TStringGrid::kBorderWidth +
-                      cell.row * (TStringGrid::kRowHeight + TStringGrid::kGridLineWidth);
-        return {x + std::min(dx, TStringGrid::kColumnWidths[cell.column] - 3), y + dy};
+            x += app::kGrid.columnWidths[column] + app::kGrid.lineWidth;
+        const int y = grid->frameWidth() + cell.row * (app::kGrid.rowHeight + app::kGrid.lineWidth);
+        return {x + std::min(dx, app::kGrid.columnWidths[cell.column] - 3), y + dy};
     }
     // Text is dark; cells, grid lines and the highlight are not.
     static int inkIn(const QImage& image, const QRect& area) {
@@ -404,7 +441,7 @@ TEST_F(GridPicture, HeadersInButtonColourAndResponseCellsInBaseColour) {
     before->setFocus();
     const QImage image = picture();
     ASSERT_NE(colour(QPalette::Button), colour(QPalette::Base));
-    for (int column = 0; column < TStringGrid::kColumns; ++column) {
+    for (int column = 0; column < grid->columns(); ++column) {
         EXPECT_EQ(image.pixel(insideCell({column, 0})), colour(QPalette::Button)) << column;
         const QRgb expected = column == 0   ? colour(QPalette::Button)
                               : column == 3 ? colour(QPalette::Highlight)
@@ -425,11 +462,11 @@ TEST_F(GridPicture, GridLinesLieAtTheRightAndBottomOfEveryCell) {
     ASSERT_NE(line, colour(QPalette::Button));
 
     std::vector<int> expected;
-    int x = TStringGrid::kBorderWidth;
-    for (int width : TStringGrid::kColumnWidths) {
+    int x = grid->frameWidth();
+    for (int width : app::kGrid.columnWidths) {
         x += width;
         expected.push_back(x);
-        x += TStringGrid::kGridLineWidth;
+        x += app::kGrid.lineWidth;
     }
     for (int y : {10, 30}) {
         std::vector<int> found;
