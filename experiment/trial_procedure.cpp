@@ -16,7 +16,7 @@ TrialProcedure::TrialProcedure(FormOps& form, SeedSource seedSource)
     : form_(form), seedSource_(std::move(seedSource)) {}
 
 void TrialProcedure::FormCreate() {
-    random.setSeed(seedSource_());
+    random_.setSeed(seedSource_());
     Button1Click();
     form_.setCell(0, kResponseRow, text::kResponseRow);
     for (const Level& level : kLevels) {
@@ -26,26 +26,26 @@ void TrialProcedure::FormCreate() {
 }
 
 void TrialProcedure::Button1Click() {
-    drawOrder(order, random);
+    drawOrder(order_, random_);
     for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
-        form_.setCaption(OrderLabel{slot}, std::to_string(order[slot]));
+        form_.setCaption(OrderLabel{slot}, std::to_string(order_[slot]));
     }
-    nn = 0;
+    nn_ = 0;
     form_.setCaption(StatusLabel, text::kReference);
     form_.showPicture(kReferenceHolder);
 }
 
 void TrialProcedure::BitBtn2Click() {
     form_.setCaption(StartButton, text::kRunning);
-    nn = nn + 1;
+    nn_ = nn_ + 1;
     form_.setVisible(NextRunButton, false);
-    form_.setCaption(StatusLabel, std::to_string(nn));
-    if (presenting(nn)) {
-        if (auto holder = imageHolder(order[nn])) {
+    form_.setCaption(StatusLabel, std::to_string(nn_));
+    if (presenting(nn_)) {
+        if (auto holder = imageHolder(order_[nn_])) {
             form_.showPicture(*holder);
         }
     }
-    if (nn > kLevelCount) {
+    if (nn_ > kLevelCount) {
         form_.showPicture(kReferenceHolder);
         form_.setCaption(StatusLabel, text::kRunFinished);
         form_.setCaption(StartButton, text::kStart);
@@ -66,7 +66,7 @@ void TrialProcedure::BitBtn3Click() {
 }
 
 void TrialProcedure::FormKeyPress(char16_t key) {
-    if (nn > kLevelCount) {
+    if (nn_ > kLevelCount) {
         return;
     }
     // Two separate tests, as a key can match at most one of them; each answers and advances.
@@ -80,8 +80,8 @@ void TrialProcedure::FormKeyPress(char16_t key) {
 
 void TrialProcedure::answer(std::string_view text) {
     // Before the first start there is no presentation to answer; the key still opens the run.
-    if (presenting(nn)) {
-        form_.setCell(order[nn], kResponseRow, text);
+    if (presenting(nn_)) {
+        form_.setCell(order_[nn_], kResponseRow, text);
     }
     BitBtn2Click();
 }

@@ -58,15 +58,19 @@ public:
 
     // Presentation counter: 0 before a run starts, 1..13 while presentation nn is on show,
     // 14 and above once the run is finished.
-    std::int32_t nn = 0;
-    RunOrder order;
-    Lcg random;
+    std::int32_t nn() const { return nn_; }
+    // The current run's order, and the generator the next one is drawn from.
+    const RunOrder& order() const { return order_; }
+    const Lcg& random() const { return random_; }
 
 private:
     void answer(std::string_view text);
 
     FormOps& form_;
     SeedSource seedSource_;
+    std::int32_t nn_ = 0;
+    RunOrder order_;
+    Lcg random_;
 };
 
 } // namespace tintmeter::experiment

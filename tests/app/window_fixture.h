@@ -67,8 +67,8 @@ protected:
         QWidget* widget = QApplication::focusWidget();
         return widget ? widget->objectName().toStdString() : std::string("(none)");
     }
-    std::int32_t nn() const { return form.procedure().nn; }
-    std::int32_t order(std::int32_t slot) const { return form.procedure().order[slot]; }
+    std::int32_t nn() const { return form.procedure().nn(); }
+    std::int32_t order(std::int32_t slot) const { return form.procedure().order()[slot]; }
     QString response(int column) const {
         return form.grid()->cell(column, experiment::kResponseRow);
     }

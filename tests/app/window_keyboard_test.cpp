@@ -72,7 +72,7 @@ TEST_F(WindowKeyboardTest, CClosesTheWindowWhateverHasTheFocusAndGoesNoFurther) 
         QTest::keyClick(window.windowHandle(), c.key, c.modifiers);
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(seen, u"y");
-        EXPECT_EQ(window.procedure().nn, 1);
+        EXPECT_EQ(window.procedure().nn(), 1);
     }
 }
 

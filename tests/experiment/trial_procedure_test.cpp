@@ -21,11 +21,11 @@ protected:
         procedure.FormCreate();
     }
 
-    Holder heldHolder(std::int32_t slot) const { return *imageHolder(procedure.order[slot]); }
+    Holder heldHolder(std::int32_t slot) const { return *imageHolder(procedure.order()[slot]); }
 
     // The participant-visible state of each row of the procedure's state table.
     void expectReady() const {
-        EXPECT_EQ(procedure.nn, 0);
+        EXPECT_EQ(procedure.nn(), 0);
         EXPECT_EQ(form.picture, kReferenceHolder);
         EXPECT_EQ(form.caption(Control::StatusLabel), text::kReference);
         EXPECT_EQ(form.caption(Control::StartButton), text::kStart);
@@ -33,7 +33,7 @@ protected:
         EXPECT_EQ(form.active, Control::StartButton);
     }
     void expectPresenting(std::int32_t k) const {
-        EXPECT_EQ(procedure.nn, k);
+        EXPECT_EQ(procedure.nn(), k);
         EXPECT_EQ(form.picture, heldHolder(k));
         EXPECT_EQ(form.caption(Control::StatusLabel), std::to_string(k));
         EXPECT_EQ(form.caption(Control::StartButton), text::kRunning);
@@ -41,7 +41,7 @@ protected:
         EXPECT_EQ(form.active, Control::StartButton);
     }
     void expectFinished() const {
-        EXPECT_GE(procedure.nn, 14);
+        EXPECT_GE(procedure.nn(), 14);
         EXPECT_EQ(form.picture, kReferenceHolder);
         EXPECT_EQ(form.caption(Control::StatusLabel), text::kRunFinished);
         EXPECT_EQ(form.caption(Control::StartButton), text::kStart);
@@ -74,7 +74,7 @@ TEST_F(TrialProcedureTest, CreationDrawsTheFirstOrderLabelsTheGridAndFocusesTheS
 
     const std::int32_t expected[] = {1, 12, 3, 4, 9, 5, 6, 2, 7, 11, 10, 13, 8};
     for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
-        EXPECT_EQ(procedure.order[slot], expected[slot - 1]);
+        EXPECT_EQ(procedure.order()[slot], expected[slot - 1]);
         // The order labels show level indices, not level labels.
         EXPECT_EQ(form.caption(OrderLabel{slot}), std::to_string(expected[slot - 1]));
     }
@@ -92,13 +92,13 @@ TEST_F(TrialProcedureTest, AnswersAreFiledUnderTheLevelShownNotThePresentationNu
     for (std::int32_t k = 1; k <= kLevelCount; ++k) {
         SCOPED_TRACE(k);
         expectPresenting(k);
-        const std::int32_t level = procedure.order[k];
+        const std::int32_t level = procedure.order()[k];
         const bool yes = k % 2 == 1;
         procedure.FormKeyPress(yes ? u'Y' : u'n');
         EXPECT_EQ(form.cell(level, kResponseRow), yes ? "Y" : "N");
     }
     expectFinished();
-    EXPECT_EQ(procedure.nn, 14);
+    EXPECT_EQ(procedure.nn(), 14);
     EXPECT_EQ(filledResponses(), kLevelCount);
     expectHeadingsIntact();
 }
@@ -111,9 +111,9 @@ TEST_F(TrialProcedureTest, EachAnswerKeyBeforeTheFirstStartOpensTheRunWithoutRec
         run.FormCreate();
         const auto writes = fresh.cellWrites.size();
         run.FormKeyPress(key);
-        EXPECT_EQ(run.nn, 1);
+        EXPECT_EQ(run.nn(), 1);
         EXPECT_EQ(fresh.caption(Control::StatusLabel), "1");
-        EXPECT_EQ(fresh.picture, *imageHolder(run.order[1]));
+        EXPECT_EQ(fresh.picture, *imageHolder(run.order()[1]));
         EXPECT_EQ(fresh.cellWrites.size(), writes);
     }
 }
@@ -128,7 +128,7 @@ TEST_F(TrialProcedureTest, NoOtherCodeUnitDoesAnything) {
                          u'c', u'C', char16_t{0}, char16_t{0xFFFF}, char16_t{89 + 0x100}}) {
         procedure.FormKeyPress(key);
     }
-    EXPECT_EQ(procedure.nn, 1);
+    EXPECT_EQ(procedure.nn(), 1);
     EXPECT_EQ(form.captions, before.captions);
     EXPECT_EQ(form.cellWrites.size(), before.cellWrites.size());
     EXPECT_EQ(form.pictureChanges, before.pictureChanges);
@@ -141,7 +141,7 @@ TEST_F(TrialProcedureTest, TheStartButtonPassesOverAPresentationLeavingItsCellEm
     expectPresenting(4);
     procedure.FormKeyPress(u'N');
     expectPresenting(5);
-    const std::int32_t passedOver = procedure.order[5];
+    const std::int32_t passedOver = procedure.order()[5];
 
     procedure.BitBtn2Click(); // Enter, Space or a click on the focused start button
     expectPresenting(6);
@@ -159,7 +159,7 @@ TEST_F(TrialProcedureTest, AfterTheLastAnswerFurtherAnswersChangeNothing) {
     for (char16_t key : {u'y', u'Y', u'n', u'N'}) {
         procedure.FormKeyPress(key);
     }
-    EXPECT_EQ(procedure.nn, 14);
+    EXPECT_EQ(procedure.nn(), 14);
     EXPECT_EQ(form.captions, before.captions);
     EXPECT_EQ(form.cells, before.cells);
     EXPECT_EQ(form.pictureChanges, before.pictureChanges);
@@ -174,10 +174,10 @@ TEST_F(TrialProcedureTest, TheCoveredStartButtonInTheFinishedStateRestoresTheFin
 
     form.active = Control::StartButton; // Tab moved the focus onto the covered button
     procedure.BitBtn2Click();
-    EXPECT_EQ(procedure.nn, 15);
+    EXPECT_EQ(procedure.nn(), 15);
     expectFinished();
     procedure.BitBtn2Click();
-    EXPECT_EQ(procedure.nn, 16);
+    EXPECT_EQ(procedure.nn(), 16);
     expectFinished();
     EXPECT_EQ(form.cells, cells);
 }
@@ -189,13 +189,13 @@ TEST_F(TrialProcedureTest, TheNextRunEmptiesTheAnswersDrawsANewOrderAndOpensItsF
     }
     expectFinished();
 
-    Lcg replay = procedure.random; // the next order continues the generator's sequence
+    Lcg replay = procedure.random(); // the next order continues the generator's sequence
     RunOrder expectedOrder;
     drawOrder(expectedOrder, replay);
 
     procedure.BitBtn3Click();
     expectPresenting(1);
-    EXPECT_EQ(procedure.order, expectedOrder);
+    EXPECT_EQ(procedure.order(), expectedOrder);
     EXPECT_EQ(filledResponses(), 0);
     expectHeadingsIntact();
     for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
@@ -204,16 +204,22 @@ TEST_F(TrialProcedureTest, TheNextRunEmptiesTheAnswersDrawsANewOrderAndOpensItsF
 
     // And the second run files its answers as the first did.
     procedure.FormKeyPress(u'y');
-    EXPECT_EQ(form.cell(procedure.order[1], kResponseRow), "Y");
+    EXPECT_EQ(form.cell(procedure.order()[1], kResponseRow), "Y");
     expectPresenting(2);
 }
 
+// The counter as the window can leave it: before a run, amid one, at its end, and far past it
+// (the start button, under the next-run button, stays in the tab order and counts on).
 TEST_F(TrialProcedureTest, ANewOrderResetsTheCounterWhateverItWas) {
-    for (std::int32_t nn : {0, 7, 14, 99, -3}) {
-        procedure.nn = nn;
+    for (std::int32_t nn : {0, 7, 14, 99}) {
         procedure.Button1Click();
-        EXPECT_EQ(procedure.nn, 0);
-        EXPECT_TRUE(procedure.order.isPermutation());
+        for (std::int32_t press = 0; press < nn; ++press) {
+            procedure.BitBtn2Click();
+        }
+        ASSERT_EQ(procedure.nn(), nn);
+        procedure.Button1Click();
+        EXPECT_EQ(procedure.nn(), 0);
+        EXPECT_TRUE(procedure.order().isPermutation());
         EXPECT_EQ(form.picture, kReferenceHolder);
         EXPECT_EQ(form.caption(Control::StatusLabel), text::kReference);
     }

@@ -349,7 +349,7 @@ TEST_F(MonkeyTest, TheCloseKeyOrButtonEndsTheWindowFromAnyState) {
                 break;
             }
         }
-        const std::int32_t nnBefore = window.procedure().nn;
+        const std::int32_t nnBefore = window.procedure().nn();
         const std::u16string seenBefore = seen;
 
         const int way = std::uniform_int_distribution<int>(0, 5)(random);
@@ -380,7 +380,7 @@ TEST_F(MonkeyTest, TheCloseKeyOrButtonEndsTheWindowFromAnyState) {
         if (way <= 2) { // Enter and Space are characters too; only the access key stops short
             EXPECT_EQ(seen, seenBefore) << "the close key reached the key handler";
         }
-        EXPECT_EQ(window.procedure().nn, nnBefore);
+        EXPECT_EQ(window.procedure().nn(), nnBefore);
     }
 }
 
