@@ -22,6 +22,7 @@ test_packages=(
     weston locales                                    # the window on Wayland; a Japanese locale
     libbenchmark-dev                                  # the threshold tool's benchmark
     dbus-daemon at-spi2-core python3-pyatspi          # a screen reader's view, over AT-SPI
+    debootstrap                                       # fresh roots for the README's commands (CI)
 )
 
 wanted=("${build_packages[@]}")

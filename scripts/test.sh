@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON
 cmake --build build
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+# Every test but the proof on fresh roots (label fresh), which CI runs after this command.
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE '^fresh$'
 
 # The unit, widget, reliability and threshold tests once more, built with the address and
 # undefined behaviour sanitizers (leaks included). The stimulus set is made from the reference image the
