@@ -15,7 +15,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils imagemagick evilwm # end-to-end tests on a real X server
     librsvg2-bin desktop-file-utils appstream lintian # icons, desktop entry, package
     binutils-mingw-w64-x86-64                         # compiles the Windows resources
-    clang libclang-rt-14-dev                          # the fuzz test (libFuzzer)
+    clang                                             # the fuzz test (libFuzzer, below)
     llvm                                              # reads objects of other platforms
     strace x11-xserver-utils                          # privacy trace, key auto-repeat rate
     dbus-x11                                          # privacy trace: a bus D-Bus could start
@@ -30,19 +30,36 @@ if [[ "${1:-}" == "--test" ]]; then
     wanted+=("${test_packages[@]}")
 fi
 
-missing=()
-for package in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
+updated=false
+
+# Installs those of the named packages that are not installed yet.
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "Installing: ${missing[*]}"
+    if ! $updated; then
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        updated=true
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}
+
+install_missing "${wanted[@]}"
+
+if [[ "${1:-}" == "--test" ]]; then
+    # libFuzzer and the sanitizer runtimes come in a package per clang release
+    # (libclang-rt-14-dev on Debian 12, libclang-rt-19-dev on Debian 13), so the name is taken
+    # from the clang++ the fuzz build will run.
+    clang_version=$(clang++ -dumpversion)
+    install_missing "libclang-rt-${clang_version%%.*}-dev"
+fi

@@ -25,7 +25,9 @@ void analyse(benchmark::State& state, threshold::FitOptions options) {
     const std::string text = tenRuns();
     for (auto _ : state) {
         const threshold::ParsedRuns parsed = threshold::parseRuns(text);
-        const threshold::Analysis analysis = threshold::analyse(parsed.runs, options, {2000, 1});
+        // Not const: the library's newer releases deprecate DoNotOptimize on a const object,
+        // whose value the compiler may assume unchanged and so still fold away.
+        threshold::Analysis analysis = threshold::analyse(parsed.runs, options, {2000, 1});
         benchmark::DoNotOptimize(analysis.bootstrap);
         if (analysis.verdict != threshold::Verdict::Placed) {
             state.SkipWithError("the ten runs place no threshold");
