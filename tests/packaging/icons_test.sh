@@ -14,7 +14,10 @@ failed=0
 
 for size in "$@"; do
     png=$icons/png/tintmeter-$size.png
-    actual=$(identify -format '%wx%h %[channels]' "$png")
+    # ImageMagick 7 follows the channels with their count and the count of meta channels
+    # ("srgba 4.0"); 6 names the channels alone.
+    read -r dimensions channels _ < <(identify -format '%wx%h %[channels]\n' "$png")
+    actual="$dimensions $channels"
     if [[ $actual != "${size}x$size srgba" ]]; then
         echo "FAIL: $png is $actual, wanted ${size}x$size srgba" >&2
         failed=1
