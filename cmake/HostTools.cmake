@@ -1,8 +1,8 @@
-# The programs the build itself runs (the renderer, the stimulus embedder, the icon decoder)
-# must run on the build machine. Natively they are built here, and their places are written to
+# The programs the build itself runs (the stimulus embedder, the icon decoder) must run on the
+# build machine. Natively they are built here, and their places are written to
 # tintmeter-host-tools.cmake in the build directory; cross-compiling, they are not built but
 # taken from such a native build, named by TINTMETER_HOST_TOOLS.
-set(TINTMETER_HOST_TOOL_NAMES tintmeter-render tintmeter-embed-stimuli tintmeter-icon-pixels)
+set(TINTMETER_HOST_TOOL_NAMES tintmeter-embed-stimuli tintmeter-icon-pixels)
 
 if(CMAKE_CROSSCOMPILING)
     set(TINTMETER_HOST_TOOLS "" CACHE PATH

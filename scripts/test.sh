@@ -11,12 +11,10 @@ cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE '^fresh$'
 
 # The unit, widget, reliability and threshold tests once more, built with the address and
-# undefined behaviour sanitizers (leaks included). The stimulus set is made from the reference image the
-# first build rendered, so the renderer does not run again under the sanitizers.
+# undefined behaviour sanitizers (leaks included).
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
-    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
-    -DTINTMETER_REFERENCE_IMAGE="$PWD/build/render/reference.bmp"
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" \
@@ -24,7 +22,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # A bounded minute of fuzzing the stored picture form's readers, built with clang's libFuzzer.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DTINTMETER_FUZZ=ON \
-    -DTINTMETER_REFERENCE_IMAGE="$PWD/build/render/reference.bmp"
+    -DCMAKE_CXX_COMPILER=clang++ -DTINTMETER_FUZZ=ON
 cmake --build build-fuzz --target stored_form_fuzzer
 ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L '^fuzz$'

@@ -150,18 +150,12 @@ build_qt() {
     echo "Qt $qt_version for Windows: built in $(((SECONDS - started) / 60)) minutes into $qt_prefix"
 }
 
-# The tools the build runs, built for this machine; the cross build takes the reference image
-# this build renders (or TINTMETER_REFERENCE_IMAGE, if set), so nothing is rendered twice.
+# The tools the build runs, built for this machine.
 host_dir=$build_dir/host
 cross_dir=$build_dir/cross
 build_host_tools() {
     cmake -S "$source_dir" -B "$host_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    local targets=(tintmeter-render tintmeter-embed-stimuli tintmeter-icon-pixels)
-    if [[ -z "${TINTMETER_REFERENCE_IMAGE:-}" ]]; then
-        targets+=(tintmeter_rendered_reference)
-    fi
-    cmake --build "$host_dir" --target "${targets[@]}"
-    reference=${TINTMETER_REFERENCE_IMAGE:-$host_dir/render/reference.bmp}
+    cmake --build "$host_dir" --target tintmeter-embed-stimuli tintmeter-icon-pixels
 }
 
 cross_build() {
@@ -173,7 +167,7 @@ cross_build() {
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DTINTMETER_HOST_TOOLS="$host_dir" -DTINTMETER_REFERENCE_IMAGE="$reference"
+        -DTINTMETER_HOST_TOOLS="$host_dir" -DTINTMETER_REFERENCE_IMAGE="${TINTMETER_REFERENCE_IMAGE:-}"
     cmake --build "$cross_dir" --target tintmeter tintmeter-stimuli
 }
 

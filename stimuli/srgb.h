@@ -1,5 +1,4 @@
-// The sRGB transfer function of IEC 61966-2-1, on values from 0 to 1: in double for the magenta
-// mix, in float for the renderer, which works in float throughout.
+// The sRGB transfer function of IEC 61966-2-1, on values from 0 to 1, for the magenta mix.
 #pragma once
 
 #include <cmath>

@@ -1,9 +1,9 @@
-// The rendered reference photograph against the figures the stimulus set must show: its own
-// and those of the thirteen test images mixed from it. Any change to the scene, its light or
-// its palette that drifts out of a band fails here.
-#include "render/scene.h"
+// The committed reference photograph against the figures the stimulus set must show: its own
+// and those of the thirteen test images mixed from it. A remade picture whose scene, light or
+// colour mapping drifts out of a band fails here.
 #include "stimuli/files.h"
 #include "stimuli/magenta_mix.h"
+#include "stimuli/reference/surface.h"
 #include "stimuli/stimulus_set.h"
 
 #include <cstdint>
@@ -22,8 +22,8 @@ stimuli::Image load(const char* path) {
 class ReferenceFigures : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        reference_ = new stimuli::Image(load(TINTMETER_RENDERED_REFERENCE));
-        mask_ = new stimuli::Image(load(TINTMETER_RENDERED_MASK));
+        reference_ = new stimuli::Image(load(TINTMETER_REFERENCE_PICTURE));
+        mask_ = new stimuli::Image(load(TINTMETER_REFERENCE_MASK));
     }
     static void TearDownTestSuite() {
         delete reference_;
@@ -90,8 +90,8 @@ TEST_F(ReferenceFigures, StrawberriesAreStrongSaturatedGreen) {
     std::int64_t count = 0;
     for (int y = 0; y < mask().height(); ++y) {
         for (int x = 0; x < mask().width(); ++x) {
-            const auto surface = static_cast<render::Surface>(mask().pixel(x, y).red);
-            if (surface == render::Surface::Skin || surface == render::Surface::Seed) {
+            const auto surface = static_cast<reference::Surface>(mask().pixel(x, y).red);
+            if (surface == reference::Surface::Skin || surface == reference::Surface::Seed) {
                 const stimuli::Rgb p = reference().pixel(x, y);
                 red += p.red;
                 green += p.green;
