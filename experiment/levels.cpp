@@ -13,13 +13,6 @@ const Level* find(std::int32_t index) {
 
 } // namespace
 
-std::optional<std::string_view> levelLabel(std::int32_t index) {
-    if (const Level* level = find(index)) {
-        return level->label;
-    }
-    return std::nullopt;
-}
-
 std::optional<Holder> imageHolder(std::int32_t index) {
     if (const Level* level = find(index)) {
         return Holder{level->stimulusLevel};

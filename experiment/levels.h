@@ -45,8 +45,7 @@ inline constexpr std::array<Level, kLevelCount> kLevels{{
 // Holder of the unveiled photograph, shown before the first run and after every run.
 inline constexpr Holder kReferenceHolder{100};
 
-// Both lookups are defined for level indices 1 to 13 only; anything else has no level.
-std::optional<std::string_view> levelLabel(std::int32_t index);
+// Defined for level indices 1 to 13 only; anything else has no level.
 std::optional<Holder> imageHolder(std::int32_t index);
 
 } // namespace tintmeter::experiment

@@ -19,9 +19,6 @@ constexpr std::uint32_t kInfoHeaderV5Size = 124;
 // Far beyond any screen; keeps every size computation small enough to be exact.
 constexpr std::int64_t kMaxSide = 1 << 15;
 
-void putU8(std::vector<std::uint8_t>& out, std::uint8_t v) {
-    out.push_back(v);
-}
 void putU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -33,9 +30,6 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void putI32(std::vector<std::uint8_t>& out, std::int32_t v) {
     putU32(out, static_cast<std::uint32_t>(v));
 }
-void putBytes(std::vector<std::uint8_t>& out, std::string_view bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
 
 // Reads little-endian fields in order. Callers check the length before reading a group of
 // fields, to name what is missing; past the end the reader yields zeros instead of reading on.
@@ -44,7 +38,6 @@ public:
     explicit LittleEndianReader(std::span<const std::uint8_t> data) : data_(data) {}
 
     std::size_t remaining() const { return data_.size() - position_; }
-    std::span<const std::uint8_t> rest() const { return data_.subspan(position_); }
 
     std::uint8_t u8() { return take(1) ? data_[position_ - 1] : 0; }
     std::uint16_t u16() {
@@ -79,15 +72,6 @@ private:
     std::size_t position_ = 0;
 };
 
-// A name read from a damaged file may hold anything; keep the message one printable line.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        out += (c >= 0x20 && c < 0x7f) ? c : '?';
-    }
-    return out;
-}
-
 std::string count(std::uint64_t n) {
     return std::to_string(n);
 }
@@ -100,7 +84,7 @@ std::vector<std::uint8_t> writeBitmapFile(const ImageView& image, std::int32_t p
         static_cast<std::uint32_t>(stride * static_cast<std::size_t>(image.height));
     std::vector<std::uint8_t> out;
     out.reserve(kPixelRowsOffset + rowsSize);
-    putBytes(out, "BM");                      // signature
+    putU16(out, 'B' | ('M' << 8));            // signature "BM"
     putU32(out, kPixelRowsOffset + rowsSize); // file size
     putU16(out, 0);                           // reserved
     putU16(out, 0);                           // reserved
@@ -192,60 +176,6 @@ Result<Image> readBitmapFile(std::span<const std::uint8_t> file) {
         const auto from = file.subspan(rowsOffset + stored * stride, pixelBytes);
         std::memcpy(image.rows().data() + static_cast<std::size_t>(y) * stride, from.data(),
                     pixelBytes);
-    }
-    return image;
-}
-
-std::vector<std::uint8_t> writePictureBlock(const ImageView& image, std::int32_t pixelsPerMetre) {
-    const std::vector<std::uint8_t> bitmap = writeBitmapFile(image, pixelsPerMetre);
-    const auto bitmapSize = static_cast<std::uint32_t>(bitmap.size());
-    const auto nameSize = static_cast<std::uint8_t>(kPictureClass.size());
-    std::vector<std::uint8_t> out;
-    out.reserve(5 + 1 + nameSize + 4 + bitmap.size());
-    putU8(out, kBinaryValueType);               // value type: a block of bytes
-    putU32(out, 1 + nameSize + 4 + bitmapSize); // length of the block
-    putU8(out, nameSize);                       // length of the class name
-    putBytes(out, kPictureClass);               // class name
-    putU32(out, bitmapSize);                    // length of the bitmap file
-    out.insert(out.end(), bitmap.begin(), bitmap.end());
-    return out;
-}
-
-Result<Image> readPictureBlock(std::span<const std::uint8_t> block) {
-    LittleEndianReader in(block);
-    if (in.remaining() < 5) {
-        return Error{"picture block truncated: " + count(block.size()) +
-                     " bytes, too short for its value type and length"};
-    }
-    const std::uint8_t valueType = in.u8();
-    if (valueType != kBinaryValueType) {
-        return Error{"picture block's value-type byte is " + count(valueType) + ", not " +
-                     count(kBinaryValueType)};
-    }
-    const std::uint32_t length = in.u32();
-    if (length != in.remaining()) {
-        return Error{std::string(length > in.remaining() ? "picture block truncated: "
-                                                         : "picture block has trailing bytes: ") +
-                     "its length says " + count(length) + " bytes follow, " +
-                     count(in.remaining()) + " do"};
-    }
-    const std::uint8_t nameSize = in.u8();
-    if (in.remaining() < std::size_t{nameSize} + 4) {
-        return Error{"picture block truncated within its class name"};
-    }
-    const std::string name = in.text(nameSize);
-    if (name != kPictureClass) {
-        return Error{"picture class is \"" + printable(name) + "\", not \"" +
-                     std::string(kPictureClass) + "\""};
-    }
-    const std::uint32_t bitmapSize = in.u32();
-    if (bitmapSize != in.remaining()) {
-        return Error{"picture block's bitmap length says " + count(bitmapSize) + " bytes, " +
-                     count(in.remaining()) + " follow"};
-    }
-    Result<Image> image = readBitmapFile(in.rest());
-    if (!image) {
-        return Error{"picture block: " + image.error()};
     }
     return image;
 }

@@ -36,7 +36,6 @@ public:
 
     // The control that has the focus whenever the window is active.
     void setActiveControl(QWidget* control);
-    QWidget* activeControl() const { return focusWidget(); }
 
     // Runs OnCreate: once, after the form and its controls are built and before it is shown.
     void DoCreate();

@@ -194,7 +194,8 @@ TEST_F(WindowLayoutTest, HoldersCarryTheBuiltInImagesAndTheDisplaySharesThemWith
     forms::TImage& display = image(form, "ImageV");
     EXPECT_EQ(display.picture().constBits(), stimuli::embeddedPixels(100));
     type('y');
-    const std::string shown = "Image" + std::string(*experiment::levelLabel(order(1)));
+    const std::string shown =
+        "Image" + std::string(experiment::kLevels[static_cast<std::size_t>(order(1) - 1)].label);
     EXPECT_EQ(display.picture().constBits(), image(form, shown).picture().constBits());
     // Painting must not make a copy of its own either.
     (void)display.grab();

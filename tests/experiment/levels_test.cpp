@@ -12,8 +12,10 @@ TEST(Levels, EveryIndexMapsToItsLevelLabelAndHolder) {
         const int stimulus = 5 * (index - 1);
         const std::string label = (stimulus < 10 ? "0" : "") + std::to_string(stimulus);
         SCOPED_TRACE(index);
-        EXPECT_EQ(kLevels[static_cast<std::size_t>(index - 1)].stimulusLevel, stimulus);
-        EXPECT_EQ(levelLabel(index), label);
+        const Level& level = kLevels[static_cast<std::size_t>(index - 1)];
+        EXPECT_EQ(level.index, index);
+        EXPECT_EQ(level.stimulusLevel, stimulus);
+        EXPECT_EQ(level.label, label);
         EXPECT_EQ(imageHolder(index), Holder{stimulus});
     }
 }
@@ -21,7 +23,6 @@ TEST(Levels, EveryIndexMapsToItsLevelLabelAndHolder) {
 TEST(Levels, IndicesOutsideTheTableHaveNoLevel) {
     for (std::int32_t index : {0, 14, 15, -1, INT32_MIN, INT32_MAX}) {
         SCOPED_TRACE(index);
-        EXPECT_FALSE(levelLabel(index).has_value());
         EXPECT_FALSE(imageHolder(index).has_value());
     }
 }

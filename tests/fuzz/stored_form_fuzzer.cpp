@@ -1,6 +1,6 @@
-// libFuzzer target for the readers of the stored picture form: whatever bytes come in, the
-// readers return an image or an error, never read outside their input, and an image they return
-// has exactly the rows its size calls for.
+// libFuzzer target for the reader of bitmap files, which takes whatever file an experimenter
+// names as the reference photograph: whatever bytes come in, it returns an image or an error,
+// never reads outside its input, and an image it returns has exactly the rows its size calls for.
 #include "stimuli/stored_form.h"
 
 #include <cstddef>
@@ -43,11 +43,6 @@ void checkImage(const Result<Image>& read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
-    checkImage(tintmeter::stimuli::readPictureBlock(input));
-    // The bare bitmap form too: the same bytes past a picture block's 16-byte head, and as given.
     checkImage(tintmeter::stimuli::readBitmapFile(input));
-    if (size > 16) {
-        checkImage(tintmeter::stimuli::readBitmapFile(input.subspan(16)));
-    }
     return 0;
 }

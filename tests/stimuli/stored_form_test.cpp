@@ -82,22 +82,6 @@ TEST(BitmapFile, ReadsTheFixtureTheRightWayUpIgnoringPadding) {
     }
 }
 
-TEST(PictureBlock, RoundTripsTheFixtureAroundItsBitmapFile) {
-    const Bytes block = writePictureBlock(fixture().view(), 2834);
-    Bytes expected = {10};
-    put32(expected, 1 + 7 + 4 + 102);
-    expected.push_back(7);
-    expected.insert(expected.end(), {'T', 'B', 'i', 't', 'm', 'a', 'p'});
-    put32(expected, 102);
-    const Bytes file = handMadeFile();
-    expected.insert(expected.end(), file.begin(), file.end());
-    EXPECT_EQ(block, expected);
-
-    const auto image = readPictureBlock(block);
-    ASSERT_TRUE(image) << image.error();
-    EXPECT_EQ(image.value(), fixture());
-}
-
 std::uint32_t field(const Bytes& bytes, std::size_t offset, std::size_t size) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -106,19 +90,13 @@ std::uint32_t field(const Bytes& bytes, std::size_t offset, std::size_t size) {
     return value;
 }
 
-// Every header field of a full-size picture block as the window description carries it.
-TEST(PictureBlock, FullSizeHeadersCarryTheStoredFormsValues) {
+// Every header field of a full-size stimulus image's bitmap file.
+TEST(BitmapFile, FullSizeHeadersCarryTheStoredFormsValues) {
     const Image image(857, 857);
     for (const std::int32_t resolution : {0, 2834}) {
         SCOPED_TRACE(resolution);
-        const Bytes block = writePictureBlock(image.view(), resolution);
-        ASSERT_EQ(block.size(), 5u + 2204270u);
-        EXPECT_EQ(field(block, 0, 1), 10u);
-        EXPECT_EQ(field(block, 1, 4), 2204270u);
-        EXPECT_EQ(field(block, 5, 1), 7u);
-        EXPECT_EQ(std::string(block.begin() + 6, block.begin() + 13), "TBitmap");
-        EXPECT_EQ(field(block, 13, 4), 2204258u);
-        const Bytes file(block.begin() + 17, block.end());
+        const Bytes file = writeBitmapFile(image.view(), resolution);
+        ASSERT_EQ(file.size(), 2204258u);
         struct Field {
             std::size_t offset;
             std::size_t size;
@@ -141,55 +119,42 @@ void set32(Bytes& bytes, std::size_t offset, std::uint32_t v) {
     }
 }
 
-// Offsets into the fixture's picture block: 17 bytes of block header, then the bitmap file.
-constexpr std::size_t kFile = 17;
-
-TEST(PictureBlock, RejectsDamagedBlocksNamingTheFault) {
+TEST(BitmapFile, RejectsDamagedFilesNamingTheFault) {
     struct Case {
         const char* fault;
         std::function<void(Bytes&)> damage;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"value type", [](Bytes& b) { b[0] = 9; }, "value-type byte is 9"},
-        {"block too long", [](Bytes& b) { set32(b, 1, 115); }, "truncated"},
-        {"block too short", [](Bytes& b) { set32(b, 1, 113); }, "trailing bytes"},
-        {"class name length", [](Bytes& b) { b[5] = 6; }, "picture class is \"TBitma\""},
-        {"class name length past the end", [](Bytes& b) { b[5] = 255; }, "class name"},
-        {"class name", [](Bytes& b) { b[6] = 'X'; }, "picture class is \"XBitmap\""},
-        {"bitmap length", [](Bytes& b) { set32(b, 13, 101); }, "bitmap length says 101"},
-        {"signature", [](Bytes& b) { b[kFile + 1] = 'A'; }, "signature"},
-        {"file size", [](Bytes& b) { set32(b, kFile + 2, 103); }, "size field says 103"},
-        {"core header", [](Bytes& b) { set32(b, kFile + 14, 12); }, "header of 12 bytes"},
-        {"planes", [](Bytes& b) { b[kFile + 26] = 2; }, "2 colour planes"},
-        {"8 bits per pixel", [](Bytes& b) { b[kFile + 28] = 8; }, "8 bits per pixel"},
-        {"32 bits per pixel", [](Bytes& b) { b[kFile + 28] = 32; }, "32 bits per pixel"},
-        {"run-length compression", [](Bytes& b) { b[kFile + 30] = 1; }, "compressed (method 1)"},
-        {"no width", [](Bytes& b) { set32(b, kFile + 18, 0); }, "0 x 3 pixels is out of range"},
-        {"negative width", [](Bytes& b) { set32(b, kFile + 18, std::uint32_t(-5)); },
-         "out of range"},
-        {"no height", [](Bytes& b) { set32(b, kFile + 22, 0); }, "out of range"},
-        {"lowest height", [](Bytes& b) { set32(b, kFile + 22, std::uint32_t(INT_MIN)); },
-         "out of range"},
-        {"huge width", [](Bytes& b) { set32(b, kFile + 18, INT_MAX); }, "out of range"},
-        {"rows size field", [](Bytes& b) { set32(b, kFile + 34, 47); }, "pixel rows says 47"},
+        {"signature", [](Bytes& b) { b[1] = 'A'; }, "signature"},
+        {"file size", [](Bytes& b) { set32(b, 2, 103); }, "size field says 103"},
+        {"core header", [](Bytes& b) { set32(b, 14, 12); }, "header of 12 bytes"},
+        {"planes", [](Bytes& b) { b[26] = 2; }, "2 colour planes"},
+        {"8 bits per pixel", [](Bytes& b) { b[28] = 8; }, "8 bits per pixel"},
+        {"32 bits per pixel", [](Bytes& b) { b[28] = 32; }, "32 bits per pixel"},
+        {"run-length compression", [](Bytes& b) { b[30] = 1; }, "compressed (method 1)"},
+        {"no width", [](Bytes& b) { set32(b, 18, 0); }, "0 x 3 pixels is out of range"},
+        {"negative width", [](Bytes& b) { set32(b, 18, std::uint32_t(-5)); }, "out of range"},
+        {"no height", [](Bytes& b) { set32(b, 22, 0); }, "out of range"},
+        {"lowest height", [](Bytes& b) { set32(b, 22, std::uint32_t(INT_MIN)); }, "out of range"},
+        {"huge width", [](Bytes& b) { set32(b, 18, INT_MAX); }, "out of range"},
+        {"rows size field", [](Bytes& b) { set32(b, 34, 47); }, "pixel rows says 47"},
         {"rows past the end",
          [](Bytes& b) {
-             set32(b, kFile + 18, 6);
-             set32(b, kFile + 34, 0);
+             set32(b, 18, 6);
+             set32(b, 34, 0);
          },
          "do not lie within"},
-        {"offset past the end", [](Bytes& b) { set32(b, kFile + 10, 0xfffffff0u); },
-         "offset 4294967280"},
-        {"offset inside the headers", [](Bytes& b) { set32(b, kFile + 10, 10); }, "offset 10"},
-        {"offset leaving too few bytes", [](Bytes& b) { set32(b, kFile + 10, 55); }, "offset 55"},
+        {"offset past the end", [](Bytes& b) { set32(b, 10, 0xfffffff0u); }, "offset 4294967280"},
+        {"offset inside the headers", [](Bytes& b) { set32(b, 10, 10); }, "offset 10"},
+        {"offset leaving too few bytes", [](Bytes& b) { set32(b, 10, 55); }, "offset 55"},
     };
-    const Bytes good = writePictureBlock(fixture().view(), 0);
+    const Bytes good = writeBitmapFile(fixture().view(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         Bytes bad = good;
         c.damage(bad);
-        const auto image = readPictureBlock(bad);
+        const auto image = readBitmapFile(bad);
         ASSERT_FALSE(image);
         EXPECT_NE(image.error().find(c.message), std::string::npos) << image.error();
     }
@@ -197,15 +162,12 @@ TEST(PictureBlock, RejectsDamagedBlocksNamingTheFault) {
 
 // Each cut is copied into its own buffer, so reading on past it would touch memory the
 // sanitizer guards.
-TEST(PictureBlock, RejectsEveryTruncationWithoutReadingPastIt) {
-    const Bytes good = writePictureBlock(fixture().view(), 0);
+TEST(BitmapFile, RejectsEveryTruncationWithoutReadingPastIt) {
+    const Bytes good = writeBitmapFile(fixture().view(), 0);
     for (std::size_t size = 0; size < good.size(); ++size) {
         SCOPED_TRACE(size);
         const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_FALSE(readPictureBlock(cut));
-        const Bytes bareCut(good.begin() + kFile,
-                            good.begin() + static_cast<std::ptrdiff_t>(std::max(size, kFile)));
-        EXPECT_FALSE(readBitmapFile(bareCut));
+        EXPECT_FALSE(readBitmapFile(cut));
     }
 }
 
