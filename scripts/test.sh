@@ -10,6 +10,13 @@ cmake --build build
 # Every test but the proof on fresh roots (label fresh), which CI runs after this command.
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE '^fresh$'
 
+# CI runs the passes below on its own machine only; in the fresh roots it proves the command on,
+# it sets TINTMETER_TEST_SANITIZERS=0 to keep within its time.
+if [[ ${TINTMETER_TEST_SANITIZERS:-1} == 0 ]]; then
+    echo "test.sh: sanitizer and fuzz passes left out (TINTMETER_TEST_SANITIZERS=0)"
+    exit 0
+fi
+
 # The unit, widget, reliability and threshold tests once more, built with the address and
 # undefined behaviour sanitizers (leaks included).
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -6,7 +6,8 @@
 #     window, which must show the reference image pixel for pixel; C must end the command with
 #     exit code 0;
 #   - trixie also: the Debian package built here (on the host's release) installs with apt and
-#     opens the same way; then the test command passes.
+#     opens the same way; then the test command passes (its sanitizer and fuzz passes are left
+#     to the host).
 #
 # usage: fresh_root_test.sh RELEASE SOURCE_DIR BUILD_DIR STIMULUS_DIR SCREEN_MATCH
 #   RELEASE       bookworm or trixie
@@ -162,7 +163,10 @@ if [[ $release == trixie ]]; then
     start_in_root "the installed package" tintmeter
     prove_window "the installed package"
 
-    in_root bash -c "cd /root/tintmeter && $test_command" >"$work/test.log" 2>&1 ||
+    # The sanitizer and fuzz passes, the same code built twice more, run on the host alone:
+    # with them the root would take CI past its time.
+    in_root TINTMETER_TEST_SANITIZERS=0 bash -c "cd /root/tintmeter && $test_command" \
+        >"$work/test.log" 2>&1 ||
         { tail -n 80 "$work/test.log" >&2; fail "$release: $test_command"; }
     grep -E '^[0-9]+% tests passed|tests passed,' "$work/test.log" | sed "s/^/ok: $release: /"
     echo "ok: $release: $test_command passed ($(elapsed))"
