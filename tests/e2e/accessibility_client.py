@@ -83,6 +83,13 @@ def walk(accessible):
             yield from walk(child)
 
 
+def role_name(role):
+    """A role as the messages say it: pyatspi's name for it, in words (ROLE_PUSH_BUTTON reads
+    "push button"). Roles are compared by number, never by getRoleName(): libatspi renames some
+    between releases (2.56 calls a push button "button")."""
+    return str(pyatspi.Role(int(role))).removeprefix("ROLE_").lower().replace("_", " ")
+
+
 def showing(accessible):
     return states(accessible).contains(pyatspi.STATE_SHOWING)
 
@@ -113,26 +120,26 @@ class Window:
 
     def all(self, role=None):
         self.fresh()
-        return [a for a in walk(self.frame) if role is None or a.getRoleName() == role]
+        return [a for a in walk(self.frame) if role is None or a.getRole() == role]
 
     def one(self, role, name=None, only_showing=True):
         found = [a for a in self.all(role)
                  if (name is None or a.name == name) and (showing(a) or not only_showing)]
         if len(found) != 1:
             fail("expected one %s%s, found %d: %s" % (
-                role, "" if name is None else " named %r" % name, len(found),
+                role_name(role), "" if name is None else " named %r" % name, len(found),
                 [a.name for a in found]))
         return found[0]
 
     def status(self):
-        labels = [a.name for a in self.all("label") if a.name not in VISIBLE_LABELS]
+        labels = [a.name for a in self.all(pyatspi.ROLE_LABEL) if a.name not in VISIBLE_LABELS]
         if len(labels) != 1:
             fail("expected one status label beside the instructions and the notice, found %r"
                  % labels)
         return labels[0]
 
     def table(self):
-        return self.one("table", TABLE_NAME)
+        return self.one(pyatspi.ROLE_TABLE, TABLE_NAME)
 
     def focused(self):
         return [a for a in self.all() if states(a).contains(pyatspi.STATE_FOCUSED)]
@@ -143,9 +150,9 @@ class Window:
         status = self.status()
         lines = []
         for a in self.all():
-            role = a.getRoleName()
+            role = a.getRole()
             name = a.name
-            if role == "table cell" or (role == "label" and name == status):
+            if role == pyatspi.ROLE_TABLE_CELL or (role == pyatspi.ROLE_LABEL and name == status):
                 name = "<changes>"
             lines.append((role, name, a.description,
                           tuple(sorted(pyatspi.stateToString(s) for s in states(a).getStates()))))
@@ -167,7 +174,7 @@ class NameChanges:
     def cells(self, table, count, what):
         """Waits for `count` changes of answer cells; returns their columns, in order."""
         def enough():
-            cells = [s for s in self.events if s.getRoleName() == "table cell"]
+            cells = [s for s in self.events if s.getRole() == pyatspi.ROLE_TABLE_CELL]
             return cells if len(cells) >= count else None
         cells = wait_for(enough, what)
         self.events.clear()
@@ -182,21 +189,21 @@ class NameChanges:
 
 
 def check_window(window, title):
-    if window.frame.getRoleName() != "frame":
-        fail("the window is a %r, not a frame" % window.frame.getRoleName())
+    if window.frame.getRole() != pyatspi.ROLE_FRAME:
+        fail("the window is a %s, not a frame" % role_name(window.frame.getRole()))
     ok("the window is a frame named by its title")
 
-    image = window.one("image")
+    image = window.one(pyatspi.ROLE_IMAGE)
     if image.name != IMAGE_NAME or image.description:
         fail("the image reads %r / %r" % (image.name, image.description))
     ok("one image on show, named %s" % IMAGE_NAME)
 
-    labels = {a.name for a in window.all("label")}
+    labels = {a.name for a in window.all(pyatspi.ROLE_LABEL)}
     if labels != VISIBLE_LABELS | {STATUS_AT_START}:
         fail("labels in the tree: %r" % sorted(labels))
     ok("the only labels are the instructions, the notice and the status (%s)" % STATUS_AT_START)
 
-    buttons = sorted(a.name for a in window.all("push button") if showing(a))
+    buttons = sorted(a.name for a in window.all(pyatspi.ROLE_PUSH_BUTTON) if showing(a))
     if buttons != sorted(["閉じる(C)", START_CAPTION]):
         fail("buttons on show: %r" % buttons)
     ok("buttons on show: %s" % ", ".join(buttons))
@@ -213,24 +220,25 @@ def check_table(window):
     if table.getRowHeader(0).name != ROW_HEADER or table.getRowDescription(0) != ROW_HEADER:
         fail("row header %r" % table.getRowHeader(0).name)
     cells = [table.getAccessibleAt(0, c) for c in range(13)]
-    if any(cell.getRoleName() != "table cell" or cell.name for cell in cells):
-        fail("answer cells at start: %r" % [(c.getRoleName(), c.name) for c in cells])
+    if any(cell.getRole() != pyatspi.ROLE_TABLE_CELL or cell.name for cell in cells):
+        fail("answer cells at start: %r" % [(role_name(c.getRole()), c.name) for c in cells])
     ok("table %s: one row headed %s, thirteen columns headed %s .. %s, all empty"
        % (TABLE_NAME, ROW_HEADER, LEVEL_HEADINGS[0], LEVEL_HEADINGS[-1]))
 
 
 def check_focus(window, expected, what):
     def right():
-        return sorted((a.getRoleName(), a.name) for a in window.focused()) == sorted(expected)
+        return sorted((a.getRole(), a.name) for a in window.focused()) == sorted(expected)
     pump(0.2)
     if not right():
         wait_for(right, "%s: focus on %r only, not %r" % (
-            what, expected, [(a.getRoleName(), a.name) for a in window.focused()]), timeout=5)
-    ok("%s: focus reported on %s only" % (what, " and ".join(r for r, _ in expected)))
+            what, [(role_name(r), n) for r, n in expected],
+            [(role_name(a.getRole()), a.name) for a in window.focused()]), timeout=5)
+    ok("%s: focus reported on %s only" % (what, " and ".join(role_name(r) for r, _ in expected)))
 
 
 def press(window, caption):
-    button = window.one("push button", caption)
+    button = window.one(pyatspi.ROLE_PUSH_BUTTON, caption)
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
@@ -269,10 +277,10 @@ def check_run(window, changes, snapshots, run):
 
 def check_order_hidden(window, order):
     # A level heading may read like a level index ("10"); it is the same whatever the order.
-    names = [(a.getRoleName(), a.name, a.description) for a in window.all()
-             if a.getRoleName() != "table column header"]
+    names = [(a.getRole(), a.name, a.description) for a in window.all()
+             if a.getRole() != pyatspi.ROLE_TABLE_COLUMN_HEADER]
     numbers = {str(k) for k in range(1, 14)}
-    stray = [n for n in names if (n[1] in numbers or n[2] in numbers)]
+    stray = [(role_name(r), n, d) for r, n, d in names if n in numbers or d in numbers]
     if stray:
         fail("names or descriptions that read as a level index: %r" % stray)
     texts = [t for _, name, description in names for t in (name, description)]
@@ -287,21 +295,21 @@ def main():
     window = Window(title)
     check_window(window, title)
     check_table(window)
-    check_focus(window, [("push button", START_CAPTION)], "at start")
+    check_focus(window, [(pyatspi.ROLE_PUSH_BUTTON, START_CAPTION)], "at start")
     key("Tab")
-    check_focus(window, [("table", TABLE_NAME), ("table cell", "")], "Tab to the grid")
+    check_focus(window, [(pyatspi.ROLE_TABLE, TABLE_NAME), (pyatspi.ROLE_TABLE_CELL, "")], "Tab to the grid")
     key("shift+Tab")
-    check_focus(window, [("push button", START_CAPTION)], "Shift+Tab back")
+    check_focus(window, [(pyatspi.ROLE_PUSH_BUTTON, START_CAPTION)], "Shift+Tab back")
 
     changes = NameChanges()
     press(window, START_CAPTION)
     wait_for(lambda: window.status() == "1", "Press on the start button to start a run")
-    window.one("push button", RUNNING_CAPTION)
+    window.one(pyatspi.ROLE_PUSH_BUTTON, RUNNING_CAPTION)
     ok("Press on the start button starts a run; it reads %s" % RUNNING_CAPTION)
 
     snapshots = []
     order = check_run(window, changes, snapshots, 1)
-    check_focus(window, [("push button", NEXT_RUN_CAPTION)], "after the run")
+    check_focus(window, [(pyatspi.ROLE_PUSH_BUTTON, NEXT_RUN_CAPTION)], "after the run")
     check_order_hidden(window, order)
 
     key("Return")
