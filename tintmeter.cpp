@@ -2,8 +2,8 @@
 #include "app/build_config.h"
 #include "app/form1.h"
 #include "app/forms/application.h"
-#include "app/forms/session_bus.h"
 #include "app/icon/application_icon.h"
+#include "session_bus.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ int main(int /*argc*/, char** argv) {
         return 1;
     }
 
-    tintmeter::forms::startNoSessionBus();
+    tintmeter::preventSessionBusAutolaunch();
     tintmeter::forms::TApplication Application(argv[0]);
     QApplication::setWindowIcon(tintmeter::app::applicationIcon());
     QApplication::setApplicationVersion(QString::fromLatin1(

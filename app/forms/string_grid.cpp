@@ -1,6 +1,6 @@
 #include "app/forms/string_grid.h"
 
-#include "app/forms/accessibility.h"
+#include "app/forms/string_grid_accessible.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
@@ -120,7 +120,7 @@ TStringGrid::TStringGrid(const GridShape& shape, QWidget* parent)
     : QTableView(parent), columnWidths_(shape.columnWidths.begin(), shape.columnWidths.end()),
       rows_(shape.rows), fixedColumns_(shape.fixedColumns), fixedRows_(shape.fixedRows),
       cells_(new Cells(this)) {
-    installAccessibleInterfaces();
+    installGridAccessibleInterface();
     // Row 0 and column 0 are ordinary cells drawn as headers, so every line and size is ours.
     // Hidden before the model comes: a header on show would measure its sections in a bold font,
     // which loads a font file of its own for nothing.

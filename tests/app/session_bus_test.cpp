@@ -1,6 +1,6 @@
 // Where no session bus is given the program keeps the D-Bus library from starting one; a bus that
 // is given, by address or as the desktop's per-user socket, is left to be used.
-#include "app/forms/session_bus.h"
+#include "session_bus.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace tintmeter::forms {
+namespace tintmeter {
 namespace {
 
 // Sets or unsets an environment variable for one test, and puts back what was there.
@@ -88,7 +88,7 @@ TEST_P(SessionBusTest, OnlyAMissingBusIsReplacedByOneThatNothingAnswers) {
                               c.runtimeBus == RuntimeBus::NoRuntimeDir
                                   ? std::nullopt
                                   : std::optional<std::string>(runtime.path().toStdString()));
-    startNoSessionBus();
+    preventSessionBusAutolaunch();
     EXPECT_EQ(variable("DBUS_SESSION_BUS_ADDRESS"), c.expected) << c.what;
 }
 
@@ -110,4 +110,4 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an address given beside the desktop's socket", kGiven, RuntimeBus::Socket, kGiven}));
 
 } // namespace
-} // namespace tintmeter::forms
+} // namespace tintmeter

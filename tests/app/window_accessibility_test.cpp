@@ -1,7 +1,7 @@
 // What the window tells assistive technology, read from the accessible interfaces Qt hands a
 // screen reader's bridge. (What reaches a real screen reader over AT-SPI, events included, is
 // the end-to-end test's.)
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAccessible>
 #include <QRect>

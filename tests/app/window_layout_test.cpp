@@ -2,7 +2,7 @@
 #include "app/form1_description.h"
 #include "app/forms/controls.h"
 #include "stimuli/embedded_set.h"
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 // The results grid inside the experiment window: labelled at start-up, filled by a run,
 // emptied for the next, and out of the participant's reach whatever is typed or clicked.
-#include "tests/app/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QScrollBar>
 

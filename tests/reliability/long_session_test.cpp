@@ -1,6 +1,6 @@
 // A thousand whole runs in one process, each image painted as it comes: nothing the window does
 // per presentation or per run may leave memory behind.
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCoreApplication>
 #include <fstream>

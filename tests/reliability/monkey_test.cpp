@@ -5,7 +5,7 @@
 #include "app/forms/controls.h"
 #include "experiment/levels.h"
 #include "stimuli/embedded_set.h"
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCoreApplication>
 #include <QWindow>

@@ -6,12 +6,12 @@
 // ~/.dbus and leaves a bus daemon running after the program has ended.
 #pragma once
 
-namespace tintmeter::forms {
+namespace tintmeter {
 
 // Call before the Qt application is made. Where neither DBUS_SESSION_BUS_ADDRESS nor the
 // desktop's bus at $XDG_RUNTIME_DIR/bus gives a session bus, it names an address that nothing
 // answers, so no bus is started and the program runs without a screen reader's bridge. A
 // session bus that is given is used as before.
-void startNoSessionBus();
+void preventSessionBusAutolaunch();
 
-} // namespace tintmeter::forms
+} // namespace tintmeter

@@ -1,4 +1,4 @@
-#include "app/forms/session_bus.h"
+#include "session_bus.h"
 
 #include <QtGlobal>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include <unistd.h>
 #endif
 
-namespace tintmeter::forms {
+namespace tintmeter {
 
-void startNoSessionBus() {
+void preventSessionBusAutolaunch() {
     // Only where the D-Bus library starts buses: it does neither on Windows nor on macOS.
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -33,4 +33,4 @@ void startNoSessionBus() {
 #endif
 }
 
-} // namespace tintmeter::forms
+} // namespace tintmeter
