@@ -120,8 +120,10 @@ void applyTabOrder(const std::vector<QWidget*>& controls) {
     }
 }
 
-// Rows of the control table, found while compiling: a name or a picture the table lacks stops
-// the build instead of the program.
+// The row of the holder that carries a picture. showPicture looks it up at run time; the
+// static_assert below has already asked, while compiling, for every holder the procedure can
+// name (the reference's and each level's), so a picture the table lacks stops the build, not the
+// program.
 constexpr std::size_t holderRow(experiment::Holder holder) {
     const auto found = std::ranges::find_if(kControls, [holder](const ControlDescription& row) {
         return row.kind == ControlKind::Image && row.stimulusLevel == holder.stimulusLevel;
@@ -132,7 +134,8 @@ constexpr std::size_t holderRow(experiment::Holder holder) {
     return static_cast<std::size_t>(found - kControls.begin());
 }
 
-// Label1 to Label13 show the run order, slot by slot (covered by the grid, never seen).
+// Label1 to Label13 show the run order, slot by slot (covered by the grid, never seen). Found
+// while compiling: a name the table lacks stops the build.
 constexpr std::array<std::size_t, experiment::kLevelCount> kOrderLabelRows = [] {
     std::array<std::size_t, experiment::kLevelCount> rows{};
     for (int slot = 1; slot <= experiment::kLevelCount; ++slot) {

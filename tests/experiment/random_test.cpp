@@ -19,10 +19,30 @@ TEST(Lcg, AdvancesTheSeedBeforeTakingTheHighHalfOfTheProduct) {
     random.next(13);
     EXPECT_EQ(random.seed(), static_cast<std::uint32_t>(0xFFFFFFFFull * 134775813ull + 1));
 
-    // The largest seed maps to the top of the range, never to n.
+    // Along the sequence no draw reaches n.
     random.setSeed(0);
     for (int i = 0; i < 100000; ++i) {
         ASSERT_LT(random.next(13), 13u);
+    }
+}
+
+// The seed is advanced before the draw, so the draw that meets the largest seed, 2^32 - 1, is
+// the one made from its predecessor: it must give the top of the range, n - 1, and not n.
+TEST(Lcg, TheLargestSeedDrawsTheTopOfTheRange) {
+    constexpr std::uint32_t kMultiplier = 134775813u;
+    // The multiplier's inverse modulo 2^32, by Newton's iteration: each step doubles the bits
+    // that are right, from the three an odd number starts with.
+    std::uint32_t inverse = kMultiplier;
+    for (int step = 0; step < 5; ++step) {
+        inverse *= 2u - kMultiplier * inverse;
+    }
+    ASSERT_EQ(kMultiplier * inverse, 1u);
+    const std::uint32_t beforeLargest = (0xFFFFFFFFu - 1u) * inverse;
+
+    for (const std::uint32_t n : {1u, 2u, 13u, 0xFFFFFFFFu}) {
+        Lcg random(beforeLargest);
+        EXPECT_EQ(random.next(n), n - 1) << "n = " << n;
+        EXPECT_EQ(random.seed(), 0xFFFFFFFFu);
     }
 }
 
