@@ -179,7 +179,7 @@ lay_out() {
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cross_dir/CMakeCache.txt")
     local name=tintmeter-$version-win64
     local folder=$build_dir/$name
-    rm -rf "$folder" "$build_dir/$name.zip" "$build_dir/$name-source.tar"
+    rm -rf "$folder" "$folder.stamp" "$build_dir/$name.zip" "$build_dir/$name-source.tar"
     mkdir -p "$folder/licences/Qt"
     local exe
     for exe in tintmeter tintmeter-stimuli; do
@@ -191,6 +191,8 @@ lay_out() {
         -e "s/@QT_SOURCE@/$(basename "$(compgen -G "$cache/src/${qt_source_package}_*.dsc" | head -n 1)")/g" \
         packaging/windows/README.txt.in | sed 's/$/\r/' >"$folder/README.txt"
     (cd "$build_dir" && zip -q -r -X "$name.zip" "$name")
+    # What the proof under Wine holds the package to: the sources it was built from.
+    [[ -z $built_from ]] || echo "$built_from" >"$folder.stamp"
 
     # This program's source as built, and Debian's Qt source as built.
     local sources=$build_dir/$name-source
@@ -215,6 +217,8 @@ lay_out() {
 install_packages
 build_qt
 [[ $qt_only -eq 1 ]] && exit 0
+# Taken before anything is built from the sources, so that it names what the package holds.
+built_from=$(scripts/source_stamp.sh "$source_dir") || built_from=
 build_host_tools
 cross_build
 lay_out

@@ -13,7 +13,8 @@
 #   STIMULUS_DIR     the fourteen images as the native `tintmeter-stimuli export` writes them
 #   PACKAGING_TESTS  the packaging test program, whose resource checks read the .exe
 #   PNG              if given, receives a screenshot of the screen after the second run
-# Exits 77 (skipped) when PACKAGE_DIR holds no tintmeter.exe: nothing was cross-built here.
+# Exits 77 (skipped) when PACKAGE_DIR holds no tintmeter.exe: nothing was cross-built here. Fails
+# when the package was built from other sources than these (its stamp, PACKAGE_DIR.stamp, says).
 set -euo pipefail
 
 package=$1
@@ -27,6 +28,9 @@ if [[ ! -f $package/tintmeter.exe ]]; then
     echo "skipped: no Windows build in $package (scripts/windows.sh makes one)"
     exit 77
 fi
+# A package older than the sources would prove nothing about them.
+"$(dirname "$0")/../../scripts/source_stamp.sh" check "${package%/}.stamp" "$(dirname "$0")/../.." ||
+    { echo "FAIL: $package is stale" >&2; exit 1; }
 wine=/usr/lib/wine/wine64
 [[ -x $wine ]] || { echo "FAIL: no $wine; scripts/windows.sh installs Wine" >&2; exit 1; }
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# What a build of the programs was made from, so that a package can be told from one built from
+# other sources:
+#
+#   scripts/source_stamp.sh [SOURCE_DIR]            prints the stamp of the sources as they stand
+#   scripts/source_stamp.sh check STAMP [SOURCE_DIR] exit 0 when STAMP is theirs, else 1 saying
+#                                                    what the package was built from
+#
+# A stamp is two lines: the commit checked out, and a fingerprint of every tracked file the
+# programs are built from as it stands in the working tree, uncommitted changes included; docs,
+# tests, benchmarks and CI do not count, as no program is built from them. Outside a git
+# checkout there is nothing to stamp: exit 2, and a check says so on stderr and passes.
+set -euo pipefail
+
+stamp_of() {
+    local dir=$1
+    git -C "$dir" rev-parse --git-dir >/dev/null 2>&1 || return 2
+    # The working tree's tracked files as a commit object, made without touching the tree, the
+    # index or the stash list; nothing when nothing differs from HEAD.
+    local snapshot
+    snapshot=$(git -C "$dir" -c user.name=stamp -c user.email=stamp@localhost stash create)
+    echo "commit $(git -C "$dir" rev-parse HEAD)"
+    echo "sources $(git -C "$dir" ls-tree -r "${snapshot:-HEAD}" |
+        grep -vE $'\t(docs|tests|bench|\\.ci)/|\\.md$' | sha256sum | cut -d' ' -f1)"
+}
+
+if [[ ${1:-} == check ]]; then
+    stamp_file=$2
+    source_dir=${3:-$(dirname "$0")/..}
+    now=$(stamp_of "$source_dir") || {
+        echo "note: $source_dir is no git checkout; the package's sources are not checked" >&2
+        exit 0
+    }
+    if [[ ! -f $stamp_file ]]; then
+        echo "no stamp $stamp_file: the package was made before packages were stamped;" \
+            "run scripts/windows.sh again" >&2
+        exit 1
+    fi
+    if [[ $(grep '^sources ' "$stamp_file") != "$(grep '^sources ' <<<"$now")" ]]; then
+        echo "the package was built from other sources than these (it was built at" \
+            "$(sed -n 's/^commit //p' "$stamp_file"), they are at $(sed -n 's/^commit //p' \
+            <<<"$now") with any changes since): run scripts/windows.sh again" >&2
+        exit 1
+    fi
+    exit 0
+fi
+stamp_of "${1:-$(dirname "$0")/..}"
