@@ -1,9 +1,10 @@
 #include "experiment/run_order.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace tintmeter::experiment {
 namespace {
@@ -48,25 +49,33 @@ TEST(RunOrder, IsPermutationRejectsRepeatsGapsAndUnfilledSlots) {
     EXPECT_FALSE(orderOf({14, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}).isPermutation());
 }
 
+// Full size unless TINTMETER_SHUFFLE_RUNS asks for fewer runs, as the sanitizers' pass does:
+// there the code runs again for what the sanitizers see, not for the statistics.
+int runsFromEnvironment(int fallback) {
+    const char* text = std::getenv("TINTMETER_SHUFFLE_RUNS");
+    return text != nullptr && *text != '\0' ? std::stoi(text) : fallback;
+}
+
 // A shuffle biased toward any arrangement (a modulo draw, a swap with the wrong range) shows
 // up as some level sitting in some slot too often or too rarely.
 TEST(RunOrder, EveryLevelIsEquallyLikelyInEverySlot) {
-    constexpr int kRuns = 1'300'000;
+    const int runs = runsFromEnvironment(1'300'000);
     std::array<std::array<int, kLevelCount + 1>, kLevelCount + 1> counts{};
     Lcg random(12345);
     RunOrder order;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         drawOrder(order, random);
         for (std::int32_t slot = 1; slot <= kLevelCount; ++slot) {
             ++counts[static_cast<std::size_t>(slot)][static_cast<std::size_t>(order[slot])];
         }
     }
-    const double expected = kRuns / double(kLevelCount);
-    const double sigma = std::sqrt(kRuns * (1.0 / kLevelCount) * (1.0 - 1.0 / kLevelCount));
+    const double expected = runs / double(kLevelCount);
+    const double sigma = std::sqrt(runs * (1.0 / kLevelCount) * (1.0 - 1.0 / kLevelCount));
     for (std::size_t slot = 1; slot <= kLevelCount; ++slot) {
         for (std::size_t level = 1; level <= kLevelCount; ++level) {
-            // 4.5 standard deviations, 1.4 % of the expected count: a fair shuffle passes
-            // all 169 cells (and the seed is fixed), a bias of 2 % in any cell fails.
+            // 4.5 standard deviations, at full size 1.4 % of the expected count: a fair
+            // shuffle passes all 169 cells (and the seed is fixed), a bias of 2 % in any cell
+            // fails. Fewer runs see only larger biases.
             EXPECT_NEAR(counts[slot][level], expected, 4.5 * sigma)
                 << "level " << level << " in slot " << slot;
         }
