@@ -5,18 +5,14 @@
 // No GUI header here; the rows are laid out so a view over them can be made without a copy.
 #pragma once
 
+#include "stimuli/set_geometry.h" // kSide, kRowBytes, kImageCount: the set's size
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
 
 namespace tintmeter::stimuli {
-
-// The build reads these three from this file to check the size of the set it embeds
-// (stimuli/CMakeLists.txt), so each stays a plain number.
-inline constexpr int kSide = 857;      // pixels across and down
-inline constexpr int kRowBytes = 2572; // 857 * 3 bytes + 1 zero padding byte
-inline constexpr int kImageCount = 14; // one for each of kSetLevels, in its order
 
 // The image of stimulus level 0, 5, ..., 60 or 100: kSide rows, top row first, each row kSide
 // pixels of red, green, blue, then one zero padding byte. Built into the executable, lives for
