@@ -53,5 +53,6 @@ apt-get install --simulate --quiet "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
 
 # lintian's warnings are matters of taste and policy details; its errors are real faults.
-lintian --fail-on error --no-tag-display-limit "$deb" 2>/dev/null || fail "lintian reports errors"
+# (--tag-display-limit 0, not --no-tag-display-limit, which the lintian of Debian 13 deprecates.)
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>/dev/null || fail "lintian reports errors"
 echo "package $(basename "$deb") is complete and valid"
