@@ -1,0 +1,268 @@
+"""Turns scene.py's linear passes into the stored reference picture and its mask.
+
+    blender -b --factory-startup --python finish.py -- PASS_DIR OUT_DIR [--fit PARAMS]
+
+Writes OUT_DIR/reference.bmp (857 x 857, 24-bit, the stored form the stimulus set reads) and
+OUT_DIR/reference_mask.bmp (each pixel's surface number in all three bytes), and prints the
+picture's figures. The colour mapping is a print's: exposure, a white balance that keeps every
+hue between green and cyan, a black point for each channel, a shoulder and one contrast curve; its eight
+numbers are fitted here so that the picture and the thirteen test images mixed from it show
+their figures. Blender runs it only because its Python reads the passes.
+"""
+
+import argparse
+import struct
+import sys
+
+import bpy
+import numpy as np
+
+NOTHING, GROUND, BOARD, DISH, SKIN, SEED, CALYX, STEM, FLESH = range(9)
+COVER_PASSES = {"cover_a": (GROUND, BOARD, DISH), "cover_b": (SKIN, SEED, CALYX),
+                "cover_c": (STEM, FLESH, None)}
+
+LEVELS = [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60]
+# Means (red, green, blue) of the thirteen test images, and the shares of green above red and
+# blue at 55 and 60; those of the picture itself below. The figure tests hold the same numbers.
+LEVEL_MEANS = [(255.00, 0.00, 255.00), (250.88, 47.77, 251.40), (246.72, 68.40, 247.77),
+               (242.50, 83.53, 244.11), (238.25, 96.05, 240.43), (233.95, 106.63, 236.71),
+               (229.15, 116.17, 232.55), (224.30, 124.83, 228.36), (218.98, 132.77, 223.73),
+               (213.97, 140.08, 219.46), (208.47, 147.14, 214.74), (202.46, 153.56, 209.56),
+               (196.32, 159.54, 204.32)]
+LEVEL_ABOVE = {55: 6.96, 60: 12.60}
+MEANS = (96.97, 200.79, 118.23)
+WHITE, ABOVE, AT_LEAST = 20.0, 72.51, 96.0
+FRUIT = (3.0, 194.0, 5.0)
+
+
+def parse_args():
+    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+    p = argparse.ArgumentParser(prog="finish.py")
+    p.add_argument("passes")
+    p.add_argument("out")
+    p.add_argument("--fit", type=float, nargs=8, metavar="P",
+                   help="use these mapping numbers instead of fitting them")
+    p.add_argument("--compare", nargs=5, metavar=("BITMAP", "X0", "Y0", "X1", "Y1"),
+                   help="write nothing; compare this part of the frame (pixels from the top "
+                        "left, ends exclusive) with a stored picture")
+    return p.parse_args(argv)
+
+
+def load(path):
+    """Pixels as float rows, bottom row first (Blender's order, and the bitmap's)."""
+    image = bpy.data.images.load(path)
+    image.colorspace_settings.name = "Non-Color"
+    w, h = image.size
+    data = np.empty(w * h * 4, dtype=np.float32)
+    image.pixels.foreach_get(data)
+    bpy.data.images.remove(image)
+    return data.reshape(h, w, 4)[:, :, :3]
+
+
+def srgb_encode(x):
+    return np.where(x <= 0.0031308, 12.92 * x, 1.055 * np.power(np.maximum(x, 0.0031308),
+                                                                 1 / 2.4) - 0.055)
+
+
+def srgb_decode(u):
+    return np.where(u <= 0.04045, u / 12.92, np.power((u + 0.055) / 1.055, 2.4))
+
+
+def tone_map(linear, p):
+    exposure, red_gain, blue_gain, red_black, green_black, blue_black, contrast, shoulder = p
+    x = linear * (np.float32(exposure) * np.array([red_gain, 1.0, blue_gain], np.float32))
+    black = np.array([red_black, green_black, blue_black], np.float32)
+    x = np.maximum(x - black, 0) / (1 - black)
+    # A print's shoulder: highlights roll off toward white instead of piling up just below it.
+    x = np.clip(x * np.float32(1 + shoulder) / (1 + np.float32(shoulder) * x), 0, 1)
+    x = x ** np.float32(contrast)
+    out = np.rint(255 * srgb_encode(x)).astype(np.int32)
+    # Every hue stays on the green-to-cyan side: red never above green or blue.
+    out[..., 0] = np.minimum(out[..., 0], np.minimum(out[..., 1], out[..., 2]))
+    return out
+
+
+def mix_curves(level):
+    a = level / 100
+    lin = srgb_decode(np.arange(256) / 255.0)
+    return (np.rint(255 * srgb_encode(a * lin + (1 - a))).astype(np.int32),
+            np.rint(255 * srgb_encode(a * lin)).astype(np.int32))
+
+
+CURVES = {level: mix_curves(level) for level in LEVELS}
+
+
+def figures(img, fruit):
+    r, g, b = img[..., 0], img[..., 1], img[..., 2]
+    f = {"means": (r.mean(), g.mean(), b.mean()),
+         "white": 100 * np.mean((r == 255) & (g == 255) & (b == 255)),
+         "above": 100 * np.mean((g > r) & (g > b)),
+         "at_least": 100 * np.mean((g >= r) & (g >= b)),
+         "fruit": tuple(img[fruit][:, c].mean() for c in range(3)),
+         "fruit_share": 100 * fruit.mean()}
+    white_row = np.all(img == 255, axis=(1, 2))
+    f["white_rows"] = int(np.argmin(white_row)) if not white_row.all() else img.shape[0]
+    levels = {}
+    for level in LEVELS:
+        rb, gc = CURVES[level]
+        mr, mg, mb = rb[r], gc[g], rb[b]
+        levels[level] = (mr.mean(), mg.mean(), mb.mean(),
+                         100 * np.mean((mg > mr) & (mg > mb)))
+    f["levels"] = levels
+    return f
+
+
+def misfit(f):
+    """Squared misses, each in units of its test's tolerance; small inside every band."""
+    terms = []
+    terms += [((a - b) / 2.0) for a, b in zip(f["means"], MEANS)]
+    terms += [(f["white"] - WHITE) / 1.5, (f["above"] - ABOVE) / 1.5,
+              (f["at_least"] - AT_LEAST) / 1.5]
+    terms += [((a - b) / t) for a, b, t in zip(f["fruit"], FRUIT, (4.0, 6.0, 4.0))]
+    for level, want in zip(LEVELS, LEVEL_MEANS):
+        got = f["levels"][level]
+        terms += [(got[c] - want[c]) / 2.0 for c in range(3)]
+        if level in LEVEL_ABOVE:
+            terms.append((got[3] - LEVEL_ABOVE[level]) / 1.5)
+    terms.append(max(0, 9 - f["white_rows"]))
+    # Misses near a band's edge cost far more than misses near its middle, so no figure is
+    # traded away for the others.
+    return float(sum(t * t + 100 * max(0.0, abs(t) - 0.6) ** 2 for t in terms)), terms
+
+
+def nelder_mead(fn, start, steps, iterations):
+    simplex = [np.array(start, float)]
+    for i, s in enumerate(steps):
+        p = np.array(start, float)
+        p[i] += s
+        simplex.append(p)
+    values = [fn(p) for p in simplex]
+    for _ in range(iterations):
+        order = np.argsort(values)
+        simplex = [simplex[i] for i in order]
+        values = [values[i] for i in order]
+        centre = np.mean(simplex[:-1], axis=0)
+        worst = simplex[-1]
+        reflected = centre + (centre - worst)
+        fr = fn(reflected)
+        if fr < values[0]:
+            expanded = centre + 2 * (centre - worst)
+            fe = fn(expanded)
+            simplex[-1], values[-1] = (expanded, fe) if fe < fr else (reflected, fr)
+        elif fr < values[-2]:
+            simplex[-1], values[-1] = reflected, fr
+        else:
+            contracted = centre + 0.5 * (worst - centre)
+            fc = fn(contracted)
+            if fc < values[-1]:
+                simplex[-1], values[-1] = contracted, fc
+            else:
+                best = simplex[0]
+                simplex = [best + 0.5 * (p - best) for p in simplex]
+                values = [fn(p) for p in simplex]
+    best = int(np.argmin(values))
+    return simplex[best], values[best]
+
+
+def bitmap(rows_bottom_first):
+    """The stored form: a 24-bit bitmap file with the 40-byte header, bottom row first, each row
+    blue, green, red and padded to four bytes."""
+    h, w, _ = rows_bottom_first.shape
+    row_bytes = (3 * w + 3) & ~3
+    body = np.zeros((h, row_bytes), np.uint8)
+    body[:, :3 * w] = rows_bottom_first[:, :, ::-1].astype(np.uint8).reshape(h, 3 * w)
+    size = 54 + body.size
+    header = struct.pack("<2sIHHI", b"BM", size, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, body.size, 2834, 2834, 0, 0)
+    return header + info + body.tobytes()
+
+
+def read_bitmap(path):
+    """A 24-bit stored-form bitmap's pixels, bottom row first, red first."""
+    data = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    w, h = struct.unpack_from("<ii", data, 18)
+    row_bytes = (3 * w + 3) & ~3
+    rows = np.frombuffer(data, np.uint8, row_bytes * h, offset).reshape(h, row_bytes)
+    return rows[:, :3 * w].reshape(h, w, 3)[:, :, ::-1].astype(np.int32)
+
+
+def compare(picture, path, x0, y0, x1, y1):
+    stored = read_bitmap(path)
+    h = picture.shape[0]
+    # Rows are held bottom first; the region is given from the top.
+    made = picture[h - y1:h - y0, x0:x1]
+    kept = stored[h - y1:h - y0, x0:x1]
+    differ = np.any(made != kept, axis=2)
+    print(f"region {x0},{y0} to {x1},{y1}: {differ.sum()} of {differ.size} pixels differ, "
+          f"by at most {int(np.abs(made - kept).max())} levels")
+    return int(differ.sum())
+
+
+def main():
+    args = parse_args()
+    beauty = load(f"{args.passes}/beauty0001.exr")
+    cover = np.zeros(beauty.shape[:2] + (9,), np.float32)
+    for name, labels in COVER_PASSES.items():
+        data = load(f"{args.passes}/{name}0001.exr")
+        for channel, label in enumerate(labels):
+            if label is not None:
+                cover[..., label] = data[..., channel]
+    cover[..., NOTHING] = 1 - cover.sum(axis=2)
+    # A pixel shows what covers most of it.
+    labels = np.argmax(cover, axis=2).astype(np.uint8)
+    fruit = (labels == SKIN) | (labels == SEED)
+
+    if args.fit:
+        params = np.array(args.fit)
+    else:
+        # Fitted on every third pixel each way (the figures are means and shares, which a
+        # regular sample keeps), from a few starts, as the misfit has shallow side valleys.
+        sample, sample_fruit = beauty[::3, ::3], fruit[::3, ::3]
+
+        def cost(p):
+            if p[0] <= 0 or not (0 <= p[3] < 0.9 and 0 <= p[4] < 0.9 and 0 <= p[5] < 0.9) \
+                    or not 0.7 <= p[6] <= 1.6 or p[1] <= 0 or p[2] <= 0 or not 0 <= p[7] <= 1.5:
+                return 1e9
+            return misfit(figures(tone_map(sample, p), sample_fruit))[0]
+
+        runs = []
+        for start in ([1.0, 1.0, 1.0, 0.03, 0.0, 0.03, 1.0, 0.5],
+                      [1.0, 0.7, 0.9, 0.0, 0.0, 0.0, 1.2, 0.0],
+                      [2.0, 1.0, 1.0, 0.06, 0.01, 0.02, 0.9, 2.0]):
+            scale = 1.0 / np.percentile(sample[..., 1], 75)
+            start = [start[0] * scale] + start[1:]
+            runs.append(nelder_mead(cost, start, [0.3 * scale, 0.2, 0.2, 0.02, 0.01, 0.02, 0.15,
+                                                  0.5], 300))
+        params, _ = min(runs, key=lambda run: run[1])
+        params, _ = nelder_mead(cost, params, [0.05 * params[0], 0.05, 0.05, 0.01, 0.005, 0.01,
+                                               0.05, 0.2], 300)
+    # The picture is made with the numbers as mapping.txt keeps them, so a remake from the file
+    # maps every pixel the same way.
+    params = np.array([float(f"{v:.9g}") for v in params])
+    picture = tone_map(beauty, params)
+    if args.compare:
+        path, *region = args.compare
+        sys.exit(1 if compare(picture, path, *map(int, region)) else 0)
+    f = figures(picture, fruit)
+    total, _ = misfit(f)
+    print("mapping:", " ".join(f"{v:.9g}" for v in params))
+    print(f"misfit {total:.3f}")
+    print("means {:.2f} {:.2f} {:.2f}  white {:.2f}%  above {:.2f}%  at least {:.2f}%  "
+          "white rows {}".format(*f["means"], f["white"], f["above"], f["at_least"],
+                                 f["white_rows"]))
+    print("fruit {:.2f} {:.2f} {:.2f} over {:.1f}% of the frame".format(*f["fruit"],
+                                                                        f["fruit_share"]))
+    for level, want in zip(LEVELS, LEVEL_MEANS):
+        got = f["levels"][level]
+        print(f"level {level:2d}: {got[0]:7.2f} {got[1]:7.2f} {got[2]:7.2f} above {got[3]:5.2f}%"
+              f"   want {want[0]:7.2f} {want[1]:7.2f} {want[2]:7.2f}")
+    with open(f"{args.out}/mapping.txt", "w") as out:
+        out.write(" ".join(f"{v:.9g}" for v in params) + "\n")
+    with open(f"{args.out}/reference.bmp", "wb") as out:
+        out.write(bitmap(picture))
+    with open(f"{args.out}/reference_mask.bmp", "wb") as out:
+        out.write(bitmap(np.repeat(labels[..., None], 3, axis=2)))
+
+
+main()
