@@ -23,6 +23,7 @@ test_packages=(
     libbenchmark-dev                                  # the threshold tool's benchmark
     dbus-daemon at-spi2-core python3-pyatspi          # a screen reader's view, over AT-SPI
     debootstrap                                       # fresh roots for the README's commands (CI)
+    git                                               # the Windows package's source stamp
 )
 
 wanted=("${build_packages[@]}")
