@@ -90,12 +90,21 @@ shown() {
 # Waits until the display shows an image whose name matches the pattern, and still does at the
 # next look: every key sent so far has then been handled and drawn.
 expect_shown() {
-    local pattern=$1 what=$2 now previous= deadline=$((SECONDS + 30))
-    while ((SECONDS < deadline)); do
+    local pattern=$1 what=$2 now previous= deadline=$((SECONDS + 30)) overtime=false
+    while true; do
         now=$(shown)
         if [[ $now =~ $pattern && $now == "$previous" ]]; then
             echo "ok: $what ($now)"
             return 0
+        fi
+        if ((SECONDS >= deadline)); then
+            # The deadline is for the display, not for looking at it: on a loaded machine one
+            # look at a large screen takes many seconds, so an image found as time runs out
+            # still gets the one look more that confirms it.
+            if $overtime || [[ ! $now =~ $pattern ]]; then
+                break
+            fi
+            overtime=true
         fi
         previous=$now
         sleep 0.2
