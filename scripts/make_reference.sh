@@ -45,14 +45,14 @@ render=(nice -n 10 blender -b --factory-startup --python-exit-code 1 -t "${BLEND
     --python stimuli/reference/scene.py -- "$passes" --size "$size" --samples "$samples"
     --threshold "$threshold")
 finish=(blender -b --factory-startup --python-exit-code 1 --python stimuli/reference/finish.py -- "$passes" "$out")
+log=$passes/render.log
 if [[ ${#region[@]} -gt 0 ]]; then
-    "${render[@]}" --region "${region[@]}" >"$out/render.log" 2>&1 ||
-        { tail -n 20 "$out/render.log" >&2; exit 1; }
+    "${render[@]}" --region "${region[@]}" >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit 1; }
     # shellcheck disable=SC2046 # the mapping's numbers are separate arguments
     "${finish[@]}" --fit $(cat stimuli/reference/mapping.txt) \
         --compare stimuli/reference/reference.bmp "${region[@]}"
 else
-    "${render[@]}" >"$out/render.log" 2>&1 || { tail -n 20 "$out/render.log" >&2; exit 1; }
+    "${render[@]}" >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit 1; }
     "${finish[@]}"
 fi
-echo "made in $(((SECONDS - started) / 60)) minutes; Blender's log is $out/render.log"
+echo "made in $(((SECONDS - started) / 60)) minutes"
