@@ -18,8 +18,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size=857
-samples=192
-threshold=0.02
+samples=512
+threshold=0.006
 region=()
 if [[ "${1:-}" == "--region" ]]; then
     region=("$2" "$3" "$4" "$5")

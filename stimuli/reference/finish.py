@@ -68,14 +68,23 @@ def srgb_decode(u):
     return np.where(u <= 0.04045, u / 12.92, np.power((u + 0.055) / 1.055, 2.4))
 
 
+TOE = np.float32(0.012)   # the width of the soft black point, in the white's units
+FOOT = np.float32(0.01)  # where the contrast curve's foot bends into a straight line
+
+
 def tone_map(linear, p):
     exposure, red_gain, blue_gain, red_black, green_black, blue_black, contrast, shoulder = p
     x = linear * (np.float32(exposure) * np.array([red_gain, 1.0, blue_gain], np.float32))
     black = np.array([red_black, green_black, blue_black], np.float32)
-    x = np.maximum(x - black, 0) / (1 - black)
+    # A print's toe: light fades into each channel's black over a short run instead of being
+    # cut off at it, and the contrast curve keeps a finite slope at black. A hard cut followed
+    # by a power's endless slope at zero would turn the last of the render's noise in the
+    # shadows into speckle, a pixel black in red and blue beside one that is not.
+    x = TOE * np.logaddexp(np.float32(0), (x - black) / TOE) / (1 - black)
     # A print's shoulder: highlights roll off toward white instead of piling up just below it.
     x = np.clip(x * np.float32(1 + shoulder) / (1 + np.float32(shoulder) * x), 0, 1)
-    x = x ** np.float32(contrast)
+    c = np.float32(contrast)
+    x = ((x + FOOT) ** c - FOOT ** c) / ((1 + FOOT) ** c - FOOT ** c)
     out = np.rint(255 * srgb_encode(x)).astype(np.int32)
     # Every hue stays on the green-to-cyan side: red never above green or blue.
     out[..., 0] = np.minimum(out[..., 0], np.minimum(out[..., 1], out[..., 2]))
@@ -227,7 +236,8 @@ def main():
             return misfit(figures(tone_map(sample, p), sample_fruit))[0]
 
         runs = []
-        for start in ([1.0, 1.0, 1.0, 0.03, 0.0, 0.03, 1.0, 0.5],
+        for start in ([1.0, 1.0, 1.17, 0.022, 0.006, 0.34, 0.92, 0.23],
+                      [1.0, 1.0, 1.0, 0.03, 0.0, 0.03, 1.0, 0.5],
                       [1.0, 0.7, 0.9, 0.0, 0.0, 0.0, 1.2, 0.0],
                       [2.0, 1.0, 1.0, 0.06, 0.01, 0.02, 0.9, 2.0]):
             scale = 1.0 / np.percentile(sample[..., 1], 75)

@@ -136,9 +136,10 @@ def principled(m, **inputs):
 
 def ground_material():
     m = Nodes("ground")
-    # Paper-white sweep: very faint fibres, so the brightest part still clips to pure white.
-    tex = m.node("ShaderNodeTexNoise", Scale=900.0, Detail=2.0)
-    fibre = m.math("MULTIPLY", tex.outputs["Fac"], 0.03)
+    # Paper-white sweep: very faint, soft fibres, so the brightest part still clips to pure
+    # white and the shadows stay smooth (at a pixel's size they would read as noise).
+    tex = m.node("ShaderNodeTexNoise", Scale=250.0, Detail=2.0)
+    fibre = m.math("MULTIPLY", tex.outputs["Fac"], 0.012)
     albedo = m.math("ADD", fibre, 0.88)
     colour = m.node("ShaderNodeCombineRGB")
     for i in range(3):
@@ -153,17 +154,17 @@ def ground_material():
 def board_material():
     m = Nodes("board")
     coords = m.node("ShaderNodeTexCoord").outputs["Object"]
-    # Plain-sawn grain: long bands along the board's length (x), bent by a slow warp, with
-    # fine pores and a few darker late-wood lines.
-    warp = m.node("ShaderNodeTexNoise", Scale=2.0, Detail=3.0, Roughness=0.5)
-    m.set(warp.inputs["Vector"], coords)
+    # Plain-sawn grain: growth rings as long bands along the board's length (x), stacked up
+    # its face (z; the face is the object's x-z plane, so bands across y would never show),
+    # bent into arches by a slow warp, each ring a pale early wood ending in a sharp, darker
+    # late-wood line; fine pores run along them.
     stretch = m.node("ShaderNodeMapping", Scale=(0.35, 6.0, 6.0))
     m.set(stretch.inputs["Vector"], coords)
-    bands = m.node("ShaderNodeTexWave", _wave_type="BANDS", _bands_direction="Y",
-                   Scale=2.2, Distortion=7.0, Detail=4.0, **{"Detail Scale": 1.5,
-                                                              "Detail Roughness": 0.6})
+    bands = m.node("ShaderNodeTexWave", _wave_type="BANDS", _bands_direction="Z",
+                   _wave_profile="SAW", Scale=9.0, Distortion=5.0, Detail=3.0,
+                   **{"Detail Scale": 1.2, "Detail Roughness": 0.55})
     m.set(bands.inputs["Vector"], stretch.outputs[0])
-    ring = m.math("POWER", bands.outputs["Fac"], 2.5)
+    ring = m.smooth(0.55, 0.97, bands.outputs["Fac"])
     pores_map = m.node("ShaderNodeMapping", Scale=(8.0, 220.0, 220.0))
     m.set(pores_map.inputs["Vector"], coords)
     pores = m.node("ShaderNodeTexNoise", Scale=6.0, Detail=6.0, Roughness=0.7)
@@ -171,12 +172,12 @@ def board_material():
     fine = m.smooth(0.45, 0.75, pores.outputs["Fac"])
     patch = m.node("ShaderNodeTexNoise", Scale=1.3, Detail=2.0)
     m.set(patch.inputs["Vector"], coords)
-    grain = m.math("ADD", m.math("MULTIPLY", ring, 0.75), m.math("MULTIPLY", fine, 0.25))
-    base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.150)),
-                                         (0.7, (0.024, 0.320, 0.210))])
-    dark = (0.006, 0.100, 0.065)
+    grain = m.math("ADD", m.math("MULTIPLY", ring, 0.8), m.math("MULTIPLY", fine, 0.2))
+    base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.205)),
+                                         (0.7, (0.024, 0.320, 0.285))])
+    dark = (0.006, 0.100, 0.086)
     colour = m.mix(m.math("MULTIPLY", grain, 0.95), base, dark)
-    bump = m.node("ShaderNodeBump", Strength=0.25, Distance=0.002)
+    bump = m.node("ShaderNodeBump", Strength=0.3, Distance=0.002)
     m.set(bump.inputs["Height"], m.math("SUBTRACT", 1.0, grain))
     rough = m.math("ADD", m.math("MULTIPLY", grain, 0.15), 0.45)
     bsdf = principled(m, Specular=0.35)
@@ -194,7 +195,7 @@ def dish_material():
     tex = m.node("ShaderNodeTexNoise", Scale=40.0, Detail=4.0)
     wobble = m.node("ShaderNodeBump", Strength=0.04, Distance=0.001)
     m.set(wobble.inputs["Height"], tex.outputs["Fac"])
-    bsdf = principled(m, **{"Base Color": (0.55, 0.66, 0.70, 1.0), "Roughness": 0.25,
+    bsdf = principled(m, **{"Base Color": (0.55, 0.68, 0.66, 1.0), "Roughness": 0.25,
                             "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03,
 })
     m.set(bsdf.inputs["Clearcoat Normal"], wobble.outputs[0])
@@ -227,13 +228,13 @@ def skin_material():
     mottle = m.node("ShaderNodeTexNoise", Scale=60.0, Detail=4.0, Roughness=0.55)
     m.set(mottle.inputs["Vector"], shift.outputs[0])
     along = m.math("DIVIDE", axis[2], 0.046)
-    body = m.ramp(mottle.outputs["Fac"], [(0.35, (0.0001, 0.300, 0.016)),
-                                         (0.65, (0.0002, 0.500, 0.026))])
+    body = m.ramp(mottle.outputs["Fac"], [(0.35, (0.0001, 0.320, 0.045)),
+                                         (0.65, (0.0002, 0.440, 0.065))])
     tip = m.mix(m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.35, along)), body,
-                (0.0001, 0.25, 0.024, 1.0))
+                (0.0001, 0.28, 0.055, 1.0))
     shoulder = m.mix(m.math("MULTIPLY", m.smooth(0.72, 1.0, along), 0.55), tip,
-                     (0.0005, 0.52, 0.045, 1.0))
-    achene = (0.0005, 0.20, 0.030, 1.0)
+                     (0.0005, 0.46, 0.090, 1.0))
+    achene = (0.0005, 0.20, 0.050, 1.0)
     colour = m.mix(seed, shoulder, achene)
     bump = m.node("ShaderNodeBump", Strength=0.9, Distance=0.0006)
     m.set(bump.inputs["Height"], height)
@@ -241,11 +242,18 @@ def skin_material():
     bump2 = m.node("ShaderNodeBump", Strength=0.06, Distance=0.0002)
     m.set(bump2.inputs["Height"], fine.outputs["Fac"])
     m.set(bump2.inputs["Normal"], bump.outputs[0])
+    # Wet and dry patches: the glaze of juice is uneven, so highlights break up instead of
+    # lying on every berry like lacquer.
+    wet_noise = m.node("ShaderNodeTexNoise", Scale=22.0, Detail=3.0, Roughness=0.5)
+    m.set(wet_noise.inputs["Vector"], shift.outputs[0])
+    wet = m.smooth(0.42, 0.68, wet_noise.outputs["Fac"])
     bsdf = principled(m, **{"Subsurface": 1.0, "Subsurface Radius": (0.0002, 0.003, 0.0005),
-                            "Specular": 0.35, "Clearcoat": 0.25, "Clearcoat Roughness": 0.025})
+                            "Specular": 0.25, "Clearcoat Roughness": 0.03})
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
-    m.set(bsdf.inputs["Roughness"], m.math("ADD", m.math("MULTIPLY", seed, 0.3), 0.22))
+    m.set(bsdf.inputs["Clearcoat"], m.math("ADD", m.math("MULTIPLY", wet, 0.3), 0.04))
+    m.set(bsdf.inputs["Roughness"], m.math("ADD", m.math("ADD", m.math("MULTIPLY", seed, 0.3),
+                                                         m.math("MULTIPLY", wet, -0.12)), 0.32))
     m.set(bsdf.inputs["Normal"], bump2.outputs[0])
     m.set(bsdf.inputs["Clearcoat Normal"], bump2.outputs[0])
     m.surface(bsdf.outputs[0])
@@ -258,24 +266,32 @@ def flesh_material():
     m = Nodes("flesh")
     coords = m.node("ShaderNodeTexCoord").outputs["Object"]
     p = m.xyz(coords)
-    # The cut face lies in the berry's y-z plane; its core runs up the middle, pale, and fibres
-    # run out from it to the skin.
-    cy = m.math("DIVIDE", p[1], 0.0065)
-    cz = m.math("DIVIDE", m.math("SUBTRACT", p[2], 0.026), 0.017)
-    core_r = m.math("SQRT", m.math("ADD", m.math("MULTIPLY", cy, cy), m.math("MULTIPLY", cz, cz)))
-    warp = m.node("ShaderNodeTexNoise", Scale=120.0, Detail=3.0)
+    warp = m.node("ShaderNodeTexNoise", Scale=90.0, Detail=3.0, Roughness=0.6)
     m.set(warp.inputs["Vector"], coords)
-    angle = m.math("ARCTAN2", p[1], m.math("SUBTRACT", p[2], 0.022))
-    fibres = m.math("SINE", m.math("ADD", m.math("MULTIPLY", angle, 22.0),
-                                   m.math("MULTIPLY", warp.outputs["Fac"], 9.0)))
-    fibre = m.math("MULTIPLY", m.smooth(0.3, 1.0, fibres), m.smooth(0.6, 1.3, core_r))
-    core = m.math("SUBTRACT", 1.0, m.smooth(0.75, 1.15, core_r))
-    pale = (0.035, 0.36, 0.15, 1.0)
-    outer = (0.003, 0.28, 0.020, 1.0)
-    colour = m.mix(m.math("MAXIMUM", core, m.math("MULTIPLY", fibre, 0.25)), outer, pale)
-    bump = m.node("ShaderNodeBump", Strength=0.2, Distance=0.0004)
-    m.set(bump.inputs["Height"], m.math("ADD", fibre, warp.outputs["Fac"]))
-    bsdf = principled(m, **{"Roughness": 0.2, "Specular": 0.6, "Subsurface": 1.0,
+    # The cut face lies in the berry's y-z plane. A pale pith runs up the middle, uneven at its
+    # edge; bundles of pale fibres leave it and fan out to the achenes under the skin, curving
+    # as they go; between them the flesh is darker and a little mottled.
+    cy = m.math("DIVIDE", p[1], 0.0060)
+    cz = m.math("DIVIDE", m.math("SUBTRACT", p[2], 0.027), 0.016)
+    core_r = m.math("ADD", m.math("SQRT", m.math("ADD", m.math("MULTIPLY", cy, cy),
+                                                 m.math("MULTIPLY", cz, cz))),
+                    m.math("MULTIPLY", m.math("SUBTRACT", warp.outputs["Fac"], 0.5), 0.5))
+    angle = m.math("ARCTAN2", p[1], m.math("SUBTRACT", p[2], 0.020))
+    bend = m.math("MULTIPLY", core_r, 0.35)
+    fan = m.math("SINE", m.math("ADD", m.math("MULTIPLY", m.math("ADD", angle, bend), 34.0),
+                                m.math("MULTIPLY", warp.outputs["Fac"], 5.0)))
+    fibre = m.math("MULTIPLY", m.smooth(0.55, 0.95, fan), m.smooth(0.85, 1.4, core_r))
+    core = m.math("SUBTRACT", 1.0, m.smooth(0.7, 1.05, core_r))
+    mottle = m.node("ShaderNodeTexNoise", Scale=260.0, Detail=2.0)
+    m.set(mottle.inputs["Vector"], coords)
+    pale = (0.045, 0.40, 0.17, 1.0)
+    outer = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.6), (0.003, 0.30, 0.022, 1.0),
+                  (0.002, 0.20, 0.016, 1.0))
+    colour = m.mix(m.math("MAXIMUM", core, m.math("MULTIPLY", fibre, 0.7)), outer, pale)
+    bump = m.node("ShaderNodeBump", Strength=0.3, Distance=0.0004)
+    m.set(bump.inputs["Height"], m.math("ADD", m.math("MULTIPLY", fibre, 0.6),
+                                        m.math("MULTIPLY", mottle.outputs["Fac"], 0.5)))
+    bsdf = principled(m, **{"Roughness": 0.18, "Specular": 0.6, "Subsurface": 1.0,
                             "Subsurface Radius": (0.0008, 0.004, 0.002)})
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
@@ -364,10 +380,10 @@ class BerryShape:
     def __init__(self, rng, length, radius):
         self.length = length
         self.radius = radius
-        self.lumps = [(rng.uniform(0.02, 0.05), rng.randint(2, 5), rng.uniform(0, 6.3))
+        self.lumps = [(rng.uniform(0.02, 0.07), rng.randint(2, 5), rng.uniform(0, 6.3))
                       for _ in range(3)]
-        self.squash = rng.uniform(0.86, 0.97)
-        self.point = rng.uniform(0.18, 0.32)
+        self.squash = rng.uniform(0.80, 0.97)
+        self.point = rng.uniform(0.10, 0.40)
 
     def profile(self, v):
         """(radius, height) at v from 0 (tip) to 1 (top)."""
@@ -402,7 +418,9 @@ class BerryShape:
 
 
 def make_berry(rng, name, mats, halved):
-    shape = BerryShape(rng, rng.uniform(0.048, 0.058), rng.uniform(0.021, 0.025))
+    # Long, conical berries and short, round ones, large and small, as a punnet holds them.
+    length = rng.uniform(0.040, 0.062)
+    shape = BerryShape(rng, length, length * rng.uniform(0.36, 0.52))
     nu, nv = 48, 40
     rows = [[shape.point_at(2 * math.pi * i / nu, j / nv) for i in range(nu)]
             for j in range(1, nv)]
@@ -601,8 +619,10 @@ def build_scene(rng):
         # Whole berries lie on their sides at random; cut ones turn their face to the camera.
         mid = Vector((0, 0, shape.length * 0.5))
         if halved:
-            face = (camera_dir + Vector((rng.uniform(-0.4, 0.4), 0, rng.uniform(0, 0.3)))
-                    ).normalized()
+            # A cut half lies on its back on the heap, its face turned up and a little toward
+            # the camera.
+            face = (Vector((0, 0, 1)) + 1.0 * camera_dir
+                    + Vector((rng.uniform(-0.35, 0.35), rng.uniform(-0.2, 0.2), 0))).normalized()
             axis = face.orthogonal().normalized()
             axis.rotate(Matrix.Rotation(rng.uniform(0, 2 * math.pi), 3, face))
             x = face
@@ -625,15 +645,15 @@ def light_and_camera(scene):
     world = bpy.data.worlds.new("studio")
     world.use_nodes = True
     bg = world.node_tree.nodes["Background"]
-    # The room around the set: a dim, faintly cool fill, as from white walls.
-    bg.inputs["Color"].default_value = (0.80, 0.92, 0.95, 1.0)
-    bg.inputs["Strength"].default_value = 0.35
+    # The room around the set: a dim fill, as from white walls, faintly green-cyan.
+    bg.inputs["Color"].default_value = (0.82, 0.95, 0.90, 1.0)
+    bg.inputs["Strength"].default_value = 0.5
     scene.world = world
 
     light = bpy.data.lights.new("softbox", "AREA")
     light.shape = "RECTANGLE"
-    light.size = 0.6
-    light.size_y = 0.45
+    light.size = 0.8
+    light.size_y = 0.6
     light.energy = 320.0
     light.color = (1.0, 1.0, 1.0)
     box = bpy.data.objects.new("softbox", light)
@@ -641,6 +661,20 @@ def light_and_camera(scene):
     box.rotation_euler = (Vector((0.0, 0.0, 0.05)) - box.location).to_track_quat("-Z", "Y") \
         .to_euler()
     scene.collection.objects.link(box)
+    # A large white card on the right, as a photographer would stand there: it lifts the
+    # shadows the key light throws, and lights them directly rather than only by what bounces
+    # off the room, which takes far more samples to settle.
+    card = bpy.data.lights.new("fill card", "AREA")
+    card.shape = "RECTANGLE"
+    card.size = 1.0
+    card.size_y = 0.8
+    card.energy = 90.0
+    card.color = (0.96, 1.0, 0.98)
+    fill = bpy.data.objects.new("fill card", card)
+    fill.location = (0.75, -0.35, 0.30)
+    fill.rotation_euler = (Vector((0.0, 0.0, 0.04)) - fill.location).to_track_quat(
+        "-Z", "Y").to_euler()
+    scene.collection.objects.link(fill)
 
     cam_data = bpy.data.cameras.new("camera")
     cam_data.lens = 85.0
@@ -649,7 +683,7 @@ def light_and_camera(scene):
     cam_data.dof.aperture_fstop = 8.0
     cam = bpy.data.objects.new("camera", cam_data)
     target = Vector((0.0, 0.0, 0.05))
-    cam.location = target + Vector((0.0, -0.42, 0.29))
+    cam.location = target + Vector((0.0, -0.455, 0.31))
     cam.rotation_euler = (target + Vector((0, 0, 0.012)) - cam.location).to_track_quat(
         "-Z", "Y").to_euler()
     cam_data.dof.focus_distance = (cam.location - Vector((0, -0.04, 0.06))).length
@@ -672,7 +706,7 @@ def render_settings(scene, args):
     cycles.glossy_bounces = 2
     cycles.transmission_bounces = 4
     cycles.volume_bounces = 0
-    cycles.sample_clamp_indirect = 10.0
+    cycles.sample_clamp_indirect = 4.0
     cycles.caustics_reflective = False
     cycles.caustics_refractive = False
     cycles.blur_glossy = 1.0
