@@ -196,6 +196,30 @@ def read_bitmap(path):
     return rows[:, :3 * w].reshape(h, w, 3)[:, :, ::-1].astype(np.int32)
 
 
+def flat_noise(picture, labels, tile=16):
+    """The grain of the picture's plain surfaces (ground, board, dish), in levels: for each
+    tile of one plain surface that is not mostly clipped white, the standard deviation of each
+    channel's noise, estimated from the median of its Laplacian so that edges and slow shading
+    count for little. Returns the median and the worst tile's largest channel."""
+    x = picture.astype(np.float32)
+    lap = 4 * x[1:-1, 1:-1] - x[:-2, 1:-1] - x[2:, 1:-1] - x[1:-1, :-2] - x[1:-1, 2:]
+    inner = labels[1:-1, 1:-1]
+    white = np.all(picture[1:-1, 1:-1] == 255, axis=2)
+    sigmas = []
+    for y in range(0, lap.shape[0] - tile + 1, tile):
+        for x0 in range(0, lap.shape[1] - tile + 1, tile):
+            kind = inner[y:y + tile, x0:x0 + tile]
+            if kind[0, 0] not in (GROUND, BOARD, DISH) or np.any(kind != kind[0, 0]) \
+                    or white[y:y + tile, x0:x0 + tile].mean() > 0.5:
+                continue
+            t = lap[y:y + tile, x0:x0 + tile].reshape(-1, 3)
+            spread = np.median(np.abs(t - np.median(t, axis=0)), axis=0)
+            # For Gaussian noise of deviation s the Laplacian's deviation is s * sqrt(20), and
+            # the median absolute deviation is 0.6745 of a deviation.
+            sigmas.append(float(spread.max()) / 0.6745 / np.sqrt(20))
+    return (float(np.median(sigmas)), float(max(sigmas))) if sigmas else (0.0, 0.0)
+
+
 def compare(picture, path, x0, y0, x1, y1):
     stored = read_bitmap(path)
     h = picture.shape[0]
@@ -263,6 +287,8 @@ def main():
                                  f["white_rows"]))
     print("fruit {:.2f} {:.2f} {:.2f} over {:.1f}% of the frame".format(*f["fruit"],
                                                                         f["fruit_share"]))
+    print("grain of the plain surfaces: {:.2f} levels (median of tiles), {:.2f} at worst".format(
+        *flat_noise(picture, labels)))
     for level, want in zip(LEVELS, LEVEL_MEANS):
         got = f["levels"][level]
         print(f"level {level:2d}: {got[0]:7.2f} {got[1]:7.2f} {got[2]:7.2f} above {got[3]:5.2f}%"

@@ -154,17 +154,27 @@ def ground_material():
 def board_material():
     m = Nodes("board")
     coords = m.node("ShaderNodeTexCoord").outputs["Object"]
-    # Plain-sawn grain: growth rings as long bands along the board's length (x), stacked up
-    # its face (z; the face is the object's x-z plane, so bands across y would never show),
-    # bent into arches by a slow warp, each ring a pale early wood ending in a sharp, darker
-    # late-wood line; fine pores run along them.
-    stretch = m.node("ShaderNodeMapping", Scale=(0.35, 6.0, 6.0))
-    m.set(stretch.inputs["Vector"], coords)
-    bands = m.node("ShaderNodeTexWave", _wave_type="BANDS", _bands_direction="Z",
-                   _wave_profile="SAW", Scale=9.0, Distortion=5.0, Detail=3.0,
-                   **{"Detail Scale": 1.2, "Detail Roughness": 0.55})
-    m.set(bands.inputs["Vector"], stretch.outputs[0])
-    ring = m.smooth(0.55, 0.97, bands.outputs["Fac"])
+    # Plain-sawn grain: growth rings run along the board's length (x) and are stacked up its
+    # face (z; the face is the object's x-z plane). A ring's place up the face wanders with a
+    # slow warp across the board, several rings' worth, so the lines bunch, spread and bow
+    # into arches instead of lying straight; each ring is a pale early wood ending in a sharp,
+    # darker late-wood line, and no two rings are quite the same shade.
+    p = m.xyz(coords)
+    slow = m.node("ShaderNodeTexNoise", Scale=2.5, Detail=2.0, Roughness=0.5)
+    m.set(slow.inputs["Vector"], coords)
+    wave = m.node("ShaderNodeTexNoise", Scale=14.0, Detail=2.0, Roughness=0.5)
+    m.set(wave.inputs["Vector"], coords)
+    place = m.math("ADD", m.math("MULTIPLY", p[2], 120.0),
+                   m.math("ADD", m.math("MULTIPLY", m.math("SUBTRACT", slow.outputs["Fac"], 0.5),
+                                        24.0),
+                          m.math("MULTIPLY", m.math("SUBTRACT", wave.outputs["Fac"], 0.5), 1.5)))
+    within = m.math("FRACT", place)
+    ring = m.math("MULTIPLY", m.smooth(0.70, 0.97, within),
+                  m.math("SUBTRACT", 1.0, m.smooth(0.97, 1.0, within)))
+    shade = m.node("ShaderNodeTexWhiteNoise", _noise_dimensions="1D")
+    m.set(shade.inputs["W"], m.math("FLOOR", place))
+    ring = m.math("MULTIPLY", ring, m.math("ADD", m.math("MULTIPLY", shade.outputs["Value"], 0.6),
+                                           0.4))
     pores_map = m.node("ShaderNodeMapping", Scale=(8.0, 220.0, 220.0))
     m.set(pores_map.inputs["Vector"], coords)
     pores = m.node("ShaderNodeTexNoise", Scale=6.0, Detail=6.0, Roughness=0.7)
@@ -172,11 +182,11 @@ def board_material():
     fine = m.smooth(0.45, 0.75, pores.outputs["Fac"])
     patch = m.node("ShaderNodeTexNoise", Scale=1.3, Detail=2.0)
     m.set(patch.inputs["Vector"], coords)
-    grain = m.math("ADD", m.math("MULTIPLY", ring, 0.8), m.math("MULTIPLY", fine, 0.2))
+    grain = m.math("ADD", m.math("MULTIPLY", ring, 0.75), m.math("MULTIPLY", fine, 0.25))
     base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.205)),
                                          (0.7, (0.024, 0.320, 0.285))])
     dark = (0.006, 0.100, 0.086)
-    colour = m.mix(m.math("MULTIPLY", grain, 0.95), base, dark)
+    colour = m.mix(m.math("MULTIPLY", grain, 0.8), base, dark)
     bump = m.node("ShaderNodeBump", Strength=0.3, Distance=0.002)
     m.set(bump.inputs["Height"], m.math("SUBTRACT", 1.0, grain))
     rough = m.math("ADD", m.math("MULTIPLY", grain, 0.15), 0.45)
@@ -251,7 +261,7 @@ def skin_material():
                             "Specular": 0.25, "Clearcoat Roughness": 0.03})
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
-    m.set(bsdf.inputs["Clearcoat"], m.math("ADD", m.math("MULTIPLY", wet, 0.3), 0.04))
+    m.set(bsdf.inputs["Clearcoat"], m.math("ADD", m.math("MULTIPLY", wet, 0.45), 0.08))
     m.set(bsdf.inputs["Roughness"], m.math("ADD", m.math("ADD", m.math("MULTIPLY", seed, 0.3),
                                                          m.math("MULTIPLY", wet, -0.12)), 0.32))
     m.set(bsdf.inputs["Normal"], bump2.outputs[0])
