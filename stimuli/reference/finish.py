@@ -196,20 +196,20 @@ def read_bitmap(path):
     return rows[:, :3 * w].reshape(h, w, 3)[:, :, ::-1].astype(np.int32)
 
 
-def flat_noise(picture, labels, tile=16):
-    """The grain of the picture's plain surfaces (ground, board, dish), in levels: for each
-    tile of one plain surface that is not mostly clipped white, the standard deviation of each
-    channel's noise, estimated from the median of its Laplacian so that edges and slow shading
-    count for little. Returns the median and the worst tile's largest channel."""
+def grain(picture, labels, surface, tile=16):
+    """The grain of one plain surface, in levels: for each tile wholly of that surface and not
+    mostly clipped white, the standard deviation of each channel's noise, estimated from the
+    median of its Laplacian so that edges and slow shading count for little (fine texture,
+    such as the board's pores, still counts). Returns the median over the tiles and the worst
+    tile's largest channel."""
     x = picture.astype(np.float32)
     lap = 4 * x[1:-1, 1:-1] - x[:-2, 1:-1] - x[2:, 1:-1] - x[1:-1, :-2] - x[1:-1, 2:]
-    inner = labels[1:-1, 1:-1]
+    inner = labels[1:-1, 1:-1] == surface
     white = np.all(picture[1:-1, 1:-1] == 255, axis=2)
     sigmas = []
     for y in range(0, lap.shape[0] - tile + 1, tile):
         for x0 in range(0, lap.shape[1] - tile + 1, tile):
-            kind = inner[y:y + tile, x0:x0 + tile]
-            if kind[0, 0] not in (GROUND, BOARD, DISH) or np.any(kind != kind[0, 0]) \
+            if not inner[y:y + tile, x0:x0 + tile].all() \
                     or white[y:y + tile, x0:x0 + tile].mean() > 0.5:
                 continue
             t = lap[y:y + tile, x0:x0 + tile].reshape(-1, 3)
@@ -287,8 +287,9 @@ def main():
                                  f["white_rows"]))
     print("fruit {:.2f} {:.2f} {:.2f} over {:.1f}% of the frame".format(*f["fruit"],
                                                                         f["fruit_share"]))
-    print("grain of the plain surfaces: {:.2f} levels (median of tiles), {:.2f} at worst".format(
-        *flat_noise(picture, labels)))
+    print("grain in levels, median of tiles / worst tile: " + ", ".join(
+        "{} {:.2f} / {:.2f}".format(name, *grain(picture, labels, surface))
+        for name, surface in (("ground", GROUND), ("board", BOARD), ("dish", DISH))))
     for level, want in zip(LEVELS, LEVEL_MEANS):
         got = f["levels"][level]
         print(f"level {level:2d}: {got[0]:7.2f} {got[1]:7.2f} {got[2]:7.2f} above {got[3]:5.2f}%"
