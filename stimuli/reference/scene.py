@@ -651,6 +651,19 @@ def build_scene(rng):
     return mats
 
 
+def area_light(scene, name, size, energy, colour, location, aim):
+    """A rectangular area light of size (x, y) metres at location, facing the point aim."""
+    light = bpy.data.lights.new(name, "AREA")
+    light.shape = "RECTANGLE"
+    light.size, light.size_y = size
+    light.energy = energy
+    light.color = colour
+    obj = bpy.data.objects.new(name, light)
+    obj.location = location
+    obj.rotation_euler = (Vector(aim) - obj.location).to_track_quat("-Z", "Y").to_euler()
+    scene.collection.objects.link(obj)
+
+
 def light_and_camera(scene):
     world = bpy.data.worlds.new("studio")
     world.use_nodes = True
@@ -660,31 +673,13 @@ def light_and_camera(scene):
     bg.inputs["Strength"].default_value = 0.5
     scene.world = world
 
-    light = bpy.data.lights.new("softbox", "AREA")
-    light.shape = "RECTANGLE"
-    light.size = 0.8
-    light.size_y = 0.6
-    light.energy = 320.0
-    light.color = (1.0, 1.0, 1.0)
-    box = bpy.data.objects.new("softbox", light)
-    box.location = (-0.45, -0.55, 0.65)
-    box.rotation_euler = (Vector((0.0, 0.0, 0.05)) - box.location).to_track_quat("-Z", "Y") \
-        .to_euler()
-    scene.collection.objects.link(box)
+    area_light(scene, "softbox", (0.8, 0.6), 320.0, (1.0, 1.0, 1.0), (-0.45, -0.55, 0.65),
+               (0.0, 0.0, 0.05))
     # A large white card on the right, as a photographer would stand there: it lifts the
     # shadows the key light throws, and lights them directly rather than only by what bounces
     # off the room, which takes far more samples to settle.
-    card = bpy.data.lights.new("fill card", "AREA")
-    card.shape = "RECTANGLE"
-    card.size = 1.0
-    card.size_y = 0.8
-    card.energy = 90.0
-    card.color = (0.96, 1.0, 0.98)
-    fill = bpy.data.objects.new("fill card", card)
-    fill.location = (0.75, -0.35, 0.30)
-    fill.rotation_euler = (Vector((0.0, 0.0, 0.04)) - fill.location).to_track_quat(
-        "-Z", "Y").to_euler()
-    scene.collection.objects.link(fill)
+    area_light(scene, "fill card", (1.0, 0.8), 90.0, (0.96, 1.0, 0.98), (0.75, -0.35, 0.30),
+               (0.0, 0.0, 0.04))
 
     cam_data = bpy.data.cameras.new("camera")
     cam_data.lens = 85.0
