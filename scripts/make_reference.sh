@@ -12,8 +12,10 @@
 # (stimuli/reference/mapping.txt) and compares it with the committed picture pixel for pixel:
 # a check that this machine still makes the same picture, in a fraction of the time.
 #
-# The settings below made the committed picture; BLENDER_THREADS (default 2) changes only the
-# time taken, not the pixels.
+# The settings below made the committed picture; BLENDER_THREADS (default 2) sets the threads.
+# Two renders on one machine have differed in a few pixels by one level, and the fit of a full
+# remake follows such differences, so compare with --region (0 0 857 857 for the whole frame),
+# which maps with the committed numbers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
