@@ -626,12 +626,12 @@ def build_scene(rng):
     centres = place_berries(rng, shapes, dish)
     camera_dir = Vector((0, -1, 0.55)).normalized()
     for (obj, parts, halved), shape, centre in zip(objects, shapes, centres):
-        # Whole berries lie on their sides at random; cut ones turn their face to the camera.
+        # Whole berries lie on their sides at random; cut ones lie on their backs, face up.
         mid = Vector((0, 0, shape.length * 0.5))
         if halved:
             # A cut half lies on its back on the heap, its face turned up and a little toward
             # the camera.
-            face = (Vector((0, 0, 1)) + 1.0 * camera_dir
+            face = (Vector((0, 0, 1)) + camera_dir
                     + Vector((rng.uniform(-0.35, 0.35), rng.uniform(-0.2, 0.2), 0))).normalized()
             axis = face.orthogonal().normalized()
             axis.rotate(Matrix.Rotation(rng.uniform(0, 2 * math.pi), 3, face))
