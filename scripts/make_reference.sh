@@ -3,31 +3,42 @@
 # NumPy with apt if they are missing, renders stimuli/reference/scene.py with Cycles on the CPU,
 # maps its colours with stimuli/reference/finish.py and writes the stored picture and its mask.
 #
-#   scripts/make_reference.sh [OUT_DIR]                   # the whole picture, into OUT_DIR
-#   scripts/make_reference.sh --region X0 Y0 X1 Y1 [OUT_DIR]
+#   scripts/make_reference.sh [--refit] [OUT_DIR]
+#   scripts/make_reference.sh --region X0 Y0 X1 Y1
 #
 # OUT_DIR defaults to stimuli/reference, replacing the committed files; the figure and
-# checksum tests then say whether the new picture may stay. --region renders only that part of
-# the frame (pixels from the top left, end exclusive), maps it with the committed mapping
-# (stimuli/reference/mapping.txt) and compares it with the committed picture pixel for pixel:
-# a check that this machine still makes the same picture, in a fraction of the time.
+# checksum tests then say whether the new picture may stay. The colours are mapped with the
+# committed numbers of stimuli/reference/mapping.txt, so a remake of the unchanged scene gives
+# the committed picture byte for byte (the script compares the two and says so); --refit fits
+# the mapping afresh, as a changed scene needs, and writes the new numbers beside the picture.
+# --region renders only that part of the frame (pixels from the top left, end exclusive) and
+# compares it with the committed picture pixel for pixel: a check that this machine still makes
+# the same picture, in a fraction of the time. It writes nothing.
 #
-# The settings below made the committed picture; BLENDER_THREADS (default 2) sets the threads.
-# Two renders on one machine have differed in a few pixels by one level, and the fit of a full
-# remake follows such differences, so compare with --region (0 0 857 857 for the whole frame),
-# which maps with the committed numbers.
+# The frame is rendered in bands of rows, each by a Blender of its own on one thread,
+# BLENDER_JOBS (default: the number of processors) at a time. Cycles on several threads is not
+# repeatable: two renders differ in the last bits of some pixels, and now and then a pixel by a
+# level. On one thread it is, and a pixel comes out the same whichever band renders it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size=857
-samples=512
-threshold=0.006
-region=()
+samples=1024
+bands=12 # a dozen, so that the costly middle of the frame is shared out
+refit=0
+region=(0 0 "$size" "$size")
+compare_only=0
 if [[ "${1:-}" == "--region" ]]; then
     region=("$2" "$3" "$4" "$5")
+    compare_only=1
+    bands=${BLENDER_JOBS:-$(nproc)}
     shift 5
+elif [[ "${1:-}" == "--refit" ]]; then
+    refit=1
+    shift
 fi
 out=$(realpath -m "${1:-stimuli/reference}")
+committed=stimuli/reference
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -41,20 +52,50 @@ fi
 
 passes=$(mktemp -d)
 trap 'rm -rf "$passes"' EXIT
-mkdir -p "$out"
 started=$SECONDS
-render=(nice -n 10 blender -b --factory-startup --python-exit-code 1 -t "${BLENDER_THREADS:-2}"
-    --python stimuli/reference/scene.py -- "$passes" --size "$size" --samples "$samples"
-    --threshold "$threshold")
-finish=(blender -b --factory-startup --python-exit-code 1 --python stimuli/reference/finish.py -- "$passes" "$out")
-log=$passes/render.log
-if [[ ${#region[@]} -gt 0 ]]; then
-    "${render[@]}" --region "${region[@]}" >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit 1; }
-    # shellcheck disable=SC2046 # the mapping's numbers are separate arguments
-    "${finish[@]}" --fit $(cat stimuli/reference/mapping.txt) \
-        --compare stimuli/reference/reference.bmp "${region[@]}"
+read -r x0 y0 x1 y1 <<<"${region[*]}"
+jobs=${BLENDER_JOBS:-$(nproc)}
+for ((i = 0; i < bands; i++)); do
+    top=$((y0 + (y1 - y0) * i / bands))
+    bottom=$((y0 + (y1 - y0) * (i + 1) / bands))
+    while (($(jobs -rp | wc -l) >= jobs)); do
+        wait -n || true
+    done
+    nice -n 10 blender -b --factory-startup --python-exit-code 1 -t 1 \
+        --python stimuli/reference/scene.py -- "$passes/band$i" --size "$size" \
+        --samples "$samples" --region "$x0" "$top" "$x1" "$bottom" >"$passes/band$i.log" 2>&1 &
+done
+wait
+for ((i = 0; i < bands; i++)); do
+    if [[ ! -f $passes/band$i/beauty0001.exr ]]; then
+        echo "make_reference.sh: band $i of the render failed:" >&2
+        tail -n 20 "$passes/band$i.log" >&2
+        exit 1
+    fi
+done
+echo "rendered in $(((SECONDS - started) / 60)) minutes"
+
+finish=(blender -b --factory-startup --python-exit-code 1 --python stimuli/reference/finish.py
+    -- "$passes")
+read -ra numbers <"$committed/mapping.txt"
+committed_mapping=(--fit "${numbers[@]}")
+if ((compare_only)); then
+    status=0
+    "${finish[@]}" "$out" "${committed_mapping[@]}" \
+        --compare "$committed/reference.bmp" "${region[@]}" || status=$?
+    exit "$status"
+fi
+mkdir -p "$out"
+if ((refit)); then
+    "${finish[@]}" "$out"
 else
-    "${render[@]}" >"$log" 2>&1 || { tail -n 20 "$log" >&2; exit 1; }
-    "${finish[@]}"
+    "${finish[@]}" "$out" "${committed_mapping[@]}"
+    if [[ $out != $(realpath "$committed") ]]; then
+        if ! "${finish[@]}" "$out" "${committed_mapping[@]}" \
+                --compare "$committed/reference.bmp" "${region[@]}"; then
+            echo "make_reference.sh: the remade picture differs from the committed one" >&2
+            exit 1
+        fi
+    fi
 fi
 echo "made in $(((SECONDS - started) / 60)) minutes"

@@ -2,6 +2,8 @@
 
     blender -b --factory-startup --python finish.py -- PASS_DIR OUT_DIR [--fit PARAMS]
 
+PASS_DIR holds scene.py's passes, or folders of them for bands of the frame rendered apart.
+
 Writes OUT_DIR/reference.bmp (857 x 857, 24-bit, the stored form the stimulus set reads) and
 OUT_DIR/reference_mask.bmp (each pixel's surface number in all three bytes), and prints the
 picture's figures. The colour mapping is a print's: exposure, a white balance that keeps every
@@ -11,6 +13,7 @@ their figures. Blender runs it only because its Python reads the passes.
 """
 
 import argparse
+import glob
 import struct
 import sys
 
@@ -46,6 +49,15 @@ def parse_args():
                    help="write nothing; compare this part of the frame (pixels from the top "
                         "left, ends exclusive) with a stored picture")
     return p.parse_args(argv)
+
+
+def load_pass(passes, name):
+    """One pass of the whole frame: the sum of the bands the render was split into, each a
+    full-size image that is black outside its rows."""
+    paths = sorted(glob.glob(f"{passes}/**/{name}0001.exr", recursive=True))
+    if not paths:
+        sys.exit(f"finish.py: no {name} pass under {passes}")
+    return sum(load(path) for path in paths)
 
 
 def load(path):
@@ -234,10 +246,10 @@ def compare(picture, path, x0, y0, x1, y1):
 
 def main():
     args = parse_args()
-    beauty = load(f"{args.passes}/beauty0001.exr")
+    beauty = load_pass(args.passes, "beauty")
     cover = np.zeros(beauty.shape[:2] + (9,), np.float32)
     for name, labels in COVER_PASSES.items():
-        data = load(f"{args.passes}/{name}0001.exr")
+        data = load_pass(args.passes, name)
         for channel, label in enumerate(labels):
             if label is not None:
                 cover[..., label] = data[..., channel]

@@ -1,13 +1,14 @@
 """The reference photograph's scene, built and rendered by Blender's Cycles path tracer.
 
     blender -b --factory-startup -t 2 --python scene.py -- OUT_DIR [--size N] [--samples N]
-        [--threshold T] [--region X0 Y0 X1 Y1]
+        [--region X0 Y0 X1 Y1]
 
 Writes OUT_DIR/beauty.exr (linear light) and OUT_DIR/cover_a.exr, cover_b.exr, cover_c.exr:
 for every pixel, the share of its samples that struck each kind of surface, from which the
 mask follows. finish.py turns them into the stored picture and its mask. The scene holds no
 outside data: every shape, texture and light is made here, and every random choice comes from a
-fixed seed, so the same Blender gives the same pixels.
+fixed seed, so the same Blender on one thread gives the same pixels (on several, Cycles differs
+from run to run in the last bits).
 
 Sizes are in metres: a dish 20 cm across, strawberries 5 to 6 cm long.
 """
@@ -41,7 +42,6 @@ def parse_args():
     p.add_argument("out")
     p.add_argument("--size", type=int, default=857)
     p.add_argument("--samples", type=int, default=1024)
-    p.add_argument("--threshold", type=float, default=0.01)
     p.add_argument("--region", type=int, nargs=4, metavar=("X0", "Y0", "X1", "Y1"),
                    help="render only this part of the frame, in pixels from the top left")
     return p.parse_args(argv)
@@ -183,9 +183,9 @@ def board_material():
     patch = m.node("ShaderNodeTexNoise", Scale=1.3, Detail=2.0)
     m.set(patch.inputs["Vector"], coords)
     grain = m.math("ADD", m.math("MULTIPLY", ring, 0.75), m.math("MULTIPLY", fine, 0.25))
-    base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.205)),
-                                         (0.7, (0.024, 0.320, 0.285))])
-    dark = (0.006, 0.100, 0.086)
+    base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.145)),
+                                         (0.7, (0.024, 0.320, 0.205))])
+    dark = (0.006, 0.100, 0.060)
     colour = m.mix(m.math("MULTIPLY", grain, 0.8), base, dark)
     bump = m.node("ShaderNodeBump", Strength=0.3, Distance=0.002)
     m.set(bump.inputs["Height"], m.math("SUBTRACT", 1.0, grain))
@@ -202,12 +202,15 @@ def board_material():
 def dish_material():
     m = Nodes("dish")
     # Glazed porcelain: a clear, sharp glaze coat over a body that lets a little light in.
+    # The body is tinted green in the scene itself, so that where the picture must be deep
+    # green the light is already green: the dish reads white only where the key light clips it.
+    # A neutral body left the green to a blue black point far up the mapping's curve, which
+    # magnified the render's noise in the dish's shade tenfold into speckle.
     tex = m.node("ShaderNodeTexNoise", Scale=40.0, Detail=4.0)
     wobble = m.node("ShaderNodeBump", Strength=0.04, Distance=0.001)
     m.set(wobble.inputs["Height"], tex.outputs["Fac"])
-    bsdf = principled(m, **{"Base Color": (0.55, 0.68, 0.66, 1.0), "Roughness": 0.25,
-                            "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03,
-})
+    bsdf = principled(m, **{"Base Color": (0.30, 0.68, 0.33, 1.0), "Roughness": 0.25,
+                            "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03})
     m.set(bsdf.inputs["Clearcoat Normal"], wobble.outputs[0])
     m.surface(bsdf.outputs[0])
     m.cover({DISH: 1.0})
@@ -238,13 +241,13 @@ def skin_material():
     mottle = m.node("ShaderNodeTexNoise", Scale=60.0, Detail=4.0, Roughness=0.55)
     m.set(mottle.inputs["Vector"], shift.outputs[0])
     along = m.math("DIVIDE", axis[2], 0.046)
-    body = m.ramp(mottle.outputs["Fac"], [(0.35, (0.0001, 0.320, 0.045)),
-                                         (0.65, (0.0002, 0.440, 0.065))])
+    body = m.ramp(mottle.outputs["Fac"], [(0.35, (0.0001, 0.320, 0.015)),
+                                         (0.65, (0.0002, 0.440, 0.022))])
     tip = m.mix(m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.35, along)), body,
-                (0.0001, 0.28, 0.055, 1.0))
+                (0.0001, 0.28, 0.018, 1.0))
     shoulder = m.mix(m.math("MULTIPLY", m.smooth(0.72, 1.0, along), 0.55), tip,
-                     (0.0005, 0.46, 0.090, 1.0))
-    achene = (0.0005, 0.20, 0.050, 1.0)
+                     (0.0005, 0.46, 0.030, 1.0))
+    achene = (0.0005, 0.20, 0.017, 1.0)
     colour = m.mix(seed, shoulder, achene)
     bump = m.node("ShaderNodeBump", Strength=0.9, Distance=0.0006)
     m.set(bump.inputs["Height"], height)
@@ -669,7 +672,7 @@ def light_and_camera(scene):
     world.use_nodes = True
     bg = world.node_tree.nodes["Background"]
     # The room around the set: a dim fill, as from white walls, faintly green-cyan.
-    bg.inputs["Color"].default_value = (0.82, 0.95, 0.90, 1.0)
+    bg.inputs["Color"].default_value = (0.80, 0.93, 0.97, 1.0)
     bg.inputs["Strength"].default_value = 0.5
     scene.world = world
 
@@ -701,8 +704,10 @@ def render_settings(scene, args):
     cycles = scene.cycles
     cycles.device = "CPU"
     cycles.samples = args.samples
-    cycles.use_adaptive_sampling = True
-    cycles.adaptive_threshold = args.threshold
+    # Every pixel takes every sample. Adaptive sampling stops pixels at moments that hang on the
+    # threads' timing, so two renders of it differ; and here it saved no time, as the shadows
+    # that set the grain ran to the limit anyway.
+    cycles.use_adaptive_sampling = False
     cycles.use_denoising = False
     cycles.seed = 0
     cycles.use_animated_seed = False
