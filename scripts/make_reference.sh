@@ -54,6 +54,11 @@ passes=$(mktemp -d)
 trap 'rm -rf "$passes"' EXIT
 started=$SECONDS
 read -r x0 y0 x1 y1 <<<"${region[*]}"
+if ((x1 <= x0 || y1 <= y0)); then
+    echo "make_reference.sh: the region is empty" >&2
+    exit 2
+fi
+bands=$((bands < y1 - y0 ? bands : y1 - y0)) # no band without rows
 jobs=${BLENDER_JOBS:-$(nproc)}
 for ((i = 0; i < bands; i++)); do
     top=$((y0 + (y1 - y0) * i / bands))
