@@ -1,6 +1,6 @@
 """The reference photograph's scene, built and rendered by Blender's Cycles path tracer.
 
-    blender -b --factory-startup -t 2 --python scene.py -- OUT_DIR [--size N] [--samples N]
+    blender -b --factory-startup -t 1 --python scene.py -- OUT_DIR [--size N] [--samples N]
         [--region X0 Y0 X1 Y1]
 
 Writes OUT_DIR/beauty.exr (linear light) and OUT_DIR/cover_a.exr, cover_b.exr, cover_c.exr:
