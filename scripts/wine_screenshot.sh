@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-package=build-windows/tintmeter-1.0.0.0-win64
+package="build-windows/tintmeter-1.0.0.0-win64"
 [[ -f $package/tintmeter.exe ]] || { echo "no $package/tintmeter.exe: run scripts/windows.sh" >&2; exit 1; }
 # Wine picks fonts-lyx's TeX fonts for Latin text when they are installed (matplotlib, which the
 # reference sheet uses, brings them), and the picture would show symbols for the key names.
