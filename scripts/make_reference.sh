@@ -85,22 +85,21 @@ finish=(blender -b --factory-startup --python-exit-code 1 --python stimuli/refer
 read -ra numbers <"$committed/mapping.txt"
 committed_mapping=(--fit "${numbers[@]}")
 if ((compare_only)); then
-    status=0
     "${finish[@]}" "$out" "${committed_mapping[@]}" \
-        --compare "$committed/reference.bmp" "${region[@]}" || status=$?
-    exit "$status"
+        --compare "$committed/reference.bmp" "${region[@]}"
+    exit
 fi
 mkdir -p "$out"
 if ((refit)); then
     "${finish[@]}" "$out"
 else
+    # Kept aside first, as the remake may write over it.
+    cp "$committed/reference.bmp" "$passes/committed.bmp"
     "${finish[@]}" "$out" "${committed_mapping[@]}"
-    if [[ $out != $(realpath "$committed") ]]; then
-        if ! "${finish[@]}" "$out" "${committed_mapping[@]}" \
-                --compare "$committed/reference.bmp" "${region[@]}"; then
-            echo "make_reference.sh: the remade picture differs from the committed one" >&2
-            exit 1
-        fi
+    if ! cmp -s "$out/reference.bmp" "$passes/committed.bmp"; then
+        echo "make_reference.sh: the remade picture differs from the committed one" >&2
+        exit 1
     fi
+    echo "the remade picture is the committed one, byte for byte"
 fi
 echo "made in $(((SECONDS - started) / 60)) minutes"
