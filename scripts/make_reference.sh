@@ -23,7 +23,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size=857
-samples=1024
+# The samples are taken in two runs, the second going on in each pixel's sequence where the
+# first stopped, and finish.py averages them by their counts: the picture was first made from
+# the first run, and the second brought its grain down. One run of all 3,072 would be the same
+# picture but for the last bits of its sums, so a remake takes them as the committed one was.
+runs=("0 1024" "1024 2048")
 bands=12 # a dozen, so that the costly middle of the frame is shared out
 refit=0
 region=(0 0 "$size" "$size")
@@ -60,23 +64,33 @@ if ((x1 <= x0 || y1 <= y0)); then
 fi
 bands=$((bands < y1 - y0 ? bands : y1 - y0)) # no band without rows
 jobs=${BLENDER_JOBS:-$(nproc)}
-for ((i = 0; i < bands; i++)); do
-    top=$((y0 + (y1 - y0) * i / bands))
-    bottom=$((y0 + (y1 - y0) * (i + 1) / bands))
-    while (($(jobs -rp | wc -l) >= jobs)); do
-        wait -n || true
+for run in "${runs[@]}"; do
+    read -r first count <<<"$run"
+    for ((i = 0; i < bands; i++)); do
+        top=$((y0 + (y1 - y0) * i / bands))
+        bottom=$((y0 + (y1 - y0) * (i + 1) / bands))
+        band=$passes/samples_${first}_$count/band$i
+        while (($(jobs -rp | wc -l) >= jobs)); do
+            wait -n || true
+        done
+        mkdir -p "$(dirname "$band")"
+        nice -n 10 blender -b --factory-startup --python-exit-code 1 -t 1 \
+            --python stimuli/reference/scene.py -- "$band" --size "$size" \
+            --samples "$count" --first-sample "$first" \
+            --region "$x0" "$top" "$x1" "$bottom" >"$band.log" 2>&1 &
     done
-    nice -n 10 blender -b --factory-startup --python-exit-code 1 -t 1 \
-        --python stimuli/reference/scene.py -- "$passes/band$i" --size "$size" \
-        --samples "$samples" --region "$x0" "$top" "$x1" "$bottom" >"$passes/band$i.log" 2>&1 &
 done
 wait
-for ((i = 0; i < bands; i++)); do
-    if [[ ! -f $passes/band$i/beauty0001.exr ]]; then
-        echo "make_reference.sh: band $i of the render failed:" >&2
-        tail -n 20 "$passes/band$i.log" >&2
-        exit 1
-    fi
+for run in "${runs[@]}"; do
+    read -r first count <<<"$run"
+    for ((i = 0; i < bands; i++)); do
+        band=$passes/samples_${first}_$count/band$i
+        if [[ ! -f $band/beauty0001.exr ]]; then
+            echo "make_reference.sh: band $i of the run from sample $first failed:" >&2
+            tail -n 20 "$band.log" >&2
+            exit 1
+        fi
+    done
 done
 echo "rendered in $(((SECONDS - started) / 60)) minutes"
 

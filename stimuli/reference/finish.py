@@ -2,7 +2,8 @@
 
     blender -b --factory-startup --python finish.py -- PASS_DIR OUT_DIR [--fit PARAMS]
 
-PASS_DIR holds scene.py's passes, or folders of them for bands of the frame rendered apart.
+PASS_DIR holds scene.py's passes, or folders of them for bands of the frame rendered apart, or
+folders samples_FIRST_COUNT for runs that took the pixels' samples in turn, each holding either.
 
 Writes OUT_DIR/reference.bmp (857 x 857, 24-bit, the stored form the stimulus set reads) and
 OUT_DIR/reference_mask.bmp (each pixel's surface number in all three bytes), and prints the
@@ -14,6 +15,7 @@ their figures. Blender runs it only because its Python reads the passes.
 
 import argparse
 import glob
+import re
 import struct
 import sys
 
@@ -52,12 +54,29 @@ def parse_args():
 
 
 def load_pass(passes, name):
-    """One pass of the whole frame: the sum of the bands the render was split into, each a
-    full-size image that is black outside its rows."""
+    """One pass of the whole frame. Bands of rows rendered apart are summed, each a full-size
+    image that is black outside its rows. Runs that took the pixels' samples in turn, in
+    folders samples_FIRST_COUNT, are averaged by their counts, as one longer render would."""
     paths = sorted(glob.glob(f"{passes}/**/{name}0001.exr", recursive=True))
     if not paths:
         sys.exit(f"finish.py: no {name} pass under {passes}")
-    return sum(load(path) for path in paths)
+    runs = {}
+    for path in paths:
+        run = re.search(r"(?:^|/)samples_(\d+)_(\d+)/", path[len(passes):])
+        runs.setdefault(tuple(map(int, run.groups())) if run else None, []).append(path)
+    if list(runs) == [None]:
+        return sum(load(path) for path in paths)
+    if None in runs:
+        sys.exit(f"finish.py: {name} passes under {passes} both in and outside runs")
+    taken = 0
+    for first, count in sorted(runs):
+        # A gap or an overlap would weigh some samples twice or not at all.
+        if first != taken:
+            sys.exit(f"finish.py: the runs under {passes} do not take samples 0 to "
+                     f"{sum(c for _, c in runs)} each once")
+        taken += count
+    return sum(count * sum(load(path) for path in runs[first, count]).astype(np.float64)
+               for first, count in runs) / taken
 
 
 def load(path):

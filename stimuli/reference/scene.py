@@ -1,7 +1,7 @@
 """The reference photograph's scene, built and rendered by Blender's Cycles path tracer.
 
     blender -b --factory-startup -t 1 --python scene.py -- OUT_DIR [--size N] [--samples N]
-        [--region X0 Y0 X1 Y1]
+        [--first-sample N] [--region X0 Y0 X1 Y1]
 
 Writes OUT_DIR/beauty.exr (linear light) and OUT_DIR/cover_a.exr, cover_b.exr, cover_c.exr:
 for every pixel, the share of its samples that struck each kind of surface, from which the
@@ -42,6 +42,9 @@ def parse_args():
     p.add_argument("out")
     p.add_argument("--size", type=int, default=857)
     p.add_argument("--samples", type=int, default=1024)
+    p.add_argument("--first-sample", type=int, default=0,
+                   help="start at this sample of the pixels' sequence, to go on from a render "
+                        "that took the ones before it")
     p.add_argument("--region", type=int, nargs=4, metavar=("X0", "Y0", "X1", "Y1"),
                    help="render only this part of the frame, in pixels from the top left")
     return p.parse_args(argv)
@@ -704,6 +707,7 @@ def render_settings(scene, args):
     cycles = scene.cycles
     cycles.device = "CPU"
     cycles.samples = args.samples
+    cycles.sample_offset = args.first_sample
     # Every pixel takes every sample. Adaptive sampling stops pixels at moments that hang on the
     # threads' timing, so two renders of it differ; and here it saved no time, as the shadows
     # that set the grain ran to the limit anyway.
