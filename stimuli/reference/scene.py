@@ -732,10 +732,16 @@ def render_settings(scene, args):
         x0, y0, x1, y1 = args.region
         scene.render.use_border = True
         scene.render.use_crop_to_border = False
-        scene.render.border_min_x = x0 / args.size
-        scene.render.border_max_x = x1 / args.size
-        scene.render.border_min_y = 1 - y1 / args.size
-        scene.render.border_max_y = 1 - y0 / args.size
+        # Blender keeps the border as single floats and cuts border x size down to whole
+        # pixels, so an edge at exactly x / size can land a pixel short: a region lost its top
+        # row that way. A quarter pixel in, every edge lands where it is meant to.
+        def edge(pixels):
+            return min(1.0, (pixels + 0.25) / args.size)
+
+        scene.render.border_min_x = edge(x0)
+        scene.render.border_max_x = edge(x1)
+        scene.render.border_min_y = edge(args.size - y1)
+        scene.render.border_max_y = edge(args.size - y0)
 
     layer = scene.view_layers[0]
     for name in COVER_PASSES:
