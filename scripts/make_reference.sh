@@ -64,6 +64,7 @@ if ((x1 <= x0 || y1 <= y0)); then
 fi
 bands=$((bands < y1 - y0 ? bands : y1 - y0)) # no band without rows
 jobs=${BLENDER_JOBS:-$(nproc)}
+launched=()
 for run in "${runs[@]}"; do
     read -r first count <<<"$run"
     for ((i = 0; i < bands; i++)); do
@@ -74,6 +75,7 @@ for run in "${runs[@]}"; do
             wait -n || true
         done
         mkdir -p "$(dirname "$band")"
+        launched+=("$band")
         nice -n 10 blender -b --factory-startup --python-exit-code 1 -t 1 \
             --python stimuli/reference/scene.py -- "$band" --size "$size" \
             --samples "$count" --first-sample "$first" \
@@ -81,16 +83,12 @@ for run in "${runs[@]}"; do
     done
 done
 wait
-for run in "${runs[@]}"; do
-    read -r first count <<<"$run"
-    for ((i = 0; i < bands; i++)); do
-        band=$passes/samples_${first}_$count/band$i
-        if [[ ! -f $band/beauty0001.exr ]]; then
-            echo "make_reference.sh: band $i of the run from sample $first failed:" >&2
-            tail -n 20 "$band.log" >&2
-            exit 1
-        fi
-    done
+for band in "${launched[@]}"; do
+    if [[ ! -f $band/beauty0001.exr ]]; then
+        echo "make_reference.sh: ${band#"$passes"/} of the render failed:" >&2
+        tail -n 20 "$band.log" >&2
+        exit 1
+    fi
 done
 echo "rendered in $(((SECONDS - started) / 60)) minutes"
 
