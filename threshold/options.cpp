@@ -1,0 +1,99 @@
+#include "threshold/options.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace tintmeter::threshold {
+
+namespace {
+
+template <typename Number> bool parseNumber(const std::string& text, Number& number) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end;
+}
+
+} // namespace
+
+bool endsWithLower(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = text[text.size() - suffix.size() + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> parseOptions(std::span<const std::string> arguments, Options& options) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        std::optional<std::string> value;
+        if (argument.starts_with("--") && argument.find('=') != std::string::npos) {
+            value = argument.substr(argument.find('=') + 1);
+            argument.resize(argument.find('='));
+        }
+        const auto takeValue = [&]() -> std::optional<std::string> {
+            if (value) {
+                return value;
+            }
+            if (i + 1 < arguments.size()) {
+                return arguments[++i];
+            }
+            return std::nullopt;
+        };
+        const bool takesValue = argument == "--curve" || argument == "--samples" ||
+                                argument == "--seed" || argument == "--plot";
+        if (value && !takesValue) {
+            return argument + " takes no value";
+        }
+        std::optional<std::string> given;
+        if (takesValue && !(given = takeValue())) {
+            return argument + " needs a value";
+        }
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--lapse") {
+            options.fit.fitLapse = true;
+        } else if (argument == "--curve") {
+            if (*given == "logistic") {
+                options.fit.curve = Curve::Logistic;
+            } else if (*given == "normal") {
+                options.fit.curve = Curve::Normal;
+            } else {
+                return "--curve: expected logistic or normal, found \"" + *given + "\"";
+            }
+        } else if (argument == "--samples") {
+            int samples = 0;
+            if (!parseNumber(*given, samples) || samples < kMinSamples || samples > kMaxSamples) {
+                return "--samples: expected a whole number from " + std::to_string(kMinSamples) +
+                       " to " + std::to_string(kMaxSamples) + ", found \"" + *given + "\"";
+            }
+            options.bootstrap.samples = samples;
+        } else if (argument == "--seed") {
+            if (!parseNumber(*given, options.bootstrap.seed)) {
+                return "--seed: expected a whole number from 0 to 18446744073709551615, found \"" +
+                       *given + "\"";
+            }
+        } else if (argument == "--plot") {
+            if (!endsWithLower(*given, ".png") && !endsWithLower(*given, ".svg")) {
+                return "--plot: expected a file name ending in .png or .svg, found \"" + *given +
+                       "\"";
+            }
+            options.plot = *given;
+        } else if (argument.starts_with("-") && argument != "-") {
+            return "unknown option " + argument;
+        } else if (options.input) {
+            return "one input file at most; found \"" + *options.input + "\" and \"" + argument +
+                   "\"";
+        } else {
+            options.input = argument;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tintmeter::threshold
