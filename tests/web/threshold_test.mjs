@@ -1,0 +1,125 @@
+// The threshold page gives what tintmeter-threshold prints, run for run: the same report to the
+// byte, the same curve and points in its SVG, the same words for input it cannot read, for a
+// wrong option and for answers that place no threshold. The command itself is run beside the
+// page for each case, so the comparison holds whatever the fit's figures become.
+//   threshold_test.mjs --browser chromium|firefox --page tintmeter-threshold.html
+//                      --tool build/tintmeter-threshold --runs docs/threshold_runs.txt
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launch, fileUrl, options, runCases, check, checkEqual } from './harness.mjs';
+
+const opts = options({ tool: { type: 'string' }, runs: { type: 'string' } });
+check(opts.tool && fs.existsSync(opts.tool), `no tintmeter-threshold at ${opts.tool}`);
+const workedExample = fs.readFileSync(opts.runs, 'utf8');
+
+// The command's standard output, its message (standard error without its name and, for a wrong
+// option, without the pointer to --help, which the page has no use for), its exit status and the
+// SVG its --plot writes.
+function command(text, args) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-threshold-'));
+    try {
+        const input = path.join(dir, 'runs.txt');
+        const svg = path.join(dir, 'plot.svg');
+        fs.writeFileSync(input, text);
+        let stdout = '', stderr = '', status = 0;
+        try {
+            stdout = execFileSync(opts.tool, [...args, '--plot', svg, input], { encoding: 'utf8', stdio: 'pipe' });
+        } catch (error) {
+            ({ stdout, stderr, status } = error);
+        }
+        const message = stderr.trim().replace(/^tintmeter-threshold: /, '')
+            .replace(/ \(tintmeter-threshold --help shows the usage\)$/, '')
+            // The command names its file; the page names what was pasted.
+            .replace(`${input}: `, 'pasted runs: ');
+        return { report: stdout, message, status, svg: fs.existsSync(svg) ? fs.readFileSync(svg, 'utf8') : '' };
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// The page's fields, named by the option each stands for.
+async function setOptions(page, { curve = 'logistic', lapse = false, samples = '2000', seed = '1' }) {
+    await page.select('#curve', curve);
+    await page.$eval('#lapse', (box, on) => { if (box.checked !== on) box.click(); }, lapse);
+    for (const [id, value] of [['#samples', samples], ['#seed', seed]]) {
+        await page.$eval(id, e => { e.value = ''; });
+        await page.type(id, value);
+    }
+}
+
+function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1' }) {
+    return ['--curve', curve, '--samples', samples, '--seed', seed, ...(lapse ? ['--lapse'] : [])];
+}
+
+// The plot's drawn parts, as the SVG has them: the curve's points and every disc.
+function drawn(svgText) {
+    const curve = (svgText.match(/<polyline[^>]* points="([^"]*)"/) || [])[1] || null;
+    const discs = [...svgText.matchAll(/<circle cx="([^"]*)" cy="([^"]*)" r="([^"]*)"/g)].map(m => m.slice(1).join(' '));
+    return { curve, discs };
+}
+
+const cases = [
+    { name: 'the worked example', text: workedExample, options: {} },
+    { name: 'cumulative normal, lapse fitted, 500 samples, seed 7', text: workedExample,
+        options: { curve: 'normal', lapse: true, samples: '500', seed: '7' } },
+    { name: 'a line it cannot read', text: 'NNNNNNYYYYYYY\n# fine so far\nNNNNNN?YYYYYY\n', options: {} },
+    { name: 'a wrong number of samples', text: workedExample, options: { samples: '10' } },
+    { name: 'answers that place no threshold', text: 'YYYYYYYYYYYYY\nYYYYYY-YYYYYY\n', options: {} },
+];
+
+const session = await launch(opts.browser, {});
+const page = session.page;
+const requests = [];
+page.on('request', request => requests.push(request.url()));
+await page.goto(fileUrl(opts.page), { waitUntil: 'load' });
+
+async function fitCase(c) {
+    const expected = command(c.text, argsOf(c.options));
+    const fits = await page.evaluate(() => Number(document.documentElement.dataset.fits));
+    // Pasted as the experimenter pastes: the text put into the field, then Fit pressed.
+    await page.$eval('#runs', (area, text) => {
+        area.focus();
+        area.value = text;
+        area.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste' }));
+    }, c.text);
+    await setOptions(page, c.options);
+    await page.click('#fit');
+    await page.waitForFunction(n => Number(document.documentElement.dataset.fits) > n &&
+        document.documentElement.dataset.busy === 'false', { timeout: 120000 }, fits);
+    const shown = await page.evaluate(() => ({
+        status: Number(document.documentElement.dataset.status),
+        report: document.getElementById('result').hidden ? '' : document.getElementById('report').textContent,
+        message: document.getElementById('message').hidden ? '' : document.getElementById('message').textContent,
+        svg: document.querySelector('#plot svg') ? new XMLSerializer().serializeToString(document.querySelector('#plot svg')) : '',
+        milliseconds: Number(document.documentElement.dataset.milliseconds),
+    }));
+    checkEqual(shown.status, expected.status, 'exit status');
+    checkEqual(shown.message, expected.message, 'message');
+    if (shown.report !== expected.report) {
+        throw new Error(`the report differs from the command's\n--- page\n${shown.report}--- command\n${expected.report}`);
+    }
+    if (expected.status === 0 || expected.status === 3) {
+        const [onPage, fromCommand] = [drawn(shown.svg), drawn(expected.svg)];
+        check(onPage.discs.length > 0, 'no points in the plot');
+        checkEqual(onPage.discs, fromCommand.discs, 'the plot\'s discs');
+        checkEqual(onPage.curve, fromCommand.curve, 'the fitted curve\'s points');
+        check(expected.status === 3 || onPage.curve, 'no fitted curve drawn');
+    } else {
+        checkEqual(shown.svg, '', 'a plot for input not fitted');
+    }
+    if (expected.status === 0) {
+        console.log(`     fitted in the page in ${shown.milliseconds.toFixed(0)} ms`);
+    }
+}
+
+// The last case closes the browser, whatever the others did: runCases ends the process.
+await runCases([...cases, { name: 'no request beyond the page and its worker', last: true }], async c => {
+    if (!c.last) {
+        return fitCase(c);
+    }
+    await session.close();
+    const elsewhere = requests.filter(url => !url.startsWith('file:') && !url.startsWith('blob:'));
+    checkEqual(elsewhere, [], 'requests');
+});
