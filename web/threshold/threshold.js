@@ -128,7 +128,7 @@ function workerMain() {
                 waiting.resolve(data.result);
             } else {
                 // The engine aborted (out of memory, say) and is of no further use.
-                waiting.reject(new Error(data.failure));
+                waiting.reject(new Error('The fit stopped: ' + data.failure));
                 restartWorker();
             }
         };
@@ -141,7 +141,7 @@ function workerMain() {
             const waiting = pending;
             pending = null;
             if (waiting) {
-                waiting.reject(new Error(event.message || 'the fit stopped'));
+                waiting.reject(new Error('The fit stopped: ' + (event.message || 'the worker failed')));
             }
             restartWorker();
         };
@@ -261,7 +261,7 @@ function workerMain() {
         status.textContent = 'Fitting…';
         analyse(request).then(show, (error) => {
             message.hidden = false;
-            message.textContent = 'The fit stopped: ' + error.message;
+            message.textContent = error.message;
             status.textContent = '';
             root.dataset.status = 'failed';
             root.dataset.fits = String(Number(root.dataset.fits || 0) + 1);
@@ -275,7 +275,7 @@ function workerMain() {
         const waiting = pending;
         pending = null;
         restartWorker();
-        waiting.reject(new Error('stopped before it was done; nothing fitted'));
+        waiting.reject(new Error('Stopped before the fit was done: nothing fitted.'));
     }
 
     function openFile(file) {
@@ -322,7 +322,7 @@ function workerMain() {
     $('example').addEventListener('click', () => {
         runs.value = $('example-runs').textContent.replace(/^\n/, '');
         opened = null;
-        source.textContent = 'the worked example';
+        source.textContent = 'the worked example, docs/threshold_runs.txt';
     });
 
     startWorker();
