@@ -5,7 +5,6 @@
 
 #include "app/forms/grid_shape.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <stdexcept>
@@ -127,12 +126,14 @@ using description::kControls;
 
 // The row of the control of that name. A name the table lacks throws, and so stops the build
 // when the row is asked for in a constant expression.
+// A plain loop: the browser build's oldest library (libc++ 13) has no std::ranges::find.
 constexpr std::size_t controlRow(std::string_view name) {
-    const auto found = std::ranges::find(kControls, name, &ControlDescription::name);
-    if (found == kControls.end()) {
-        throw std::invalid_argument("the window description has no control of that name");
+    for (std::size_t row = 0; row < kControls.size(); ++row) {
+        if (kControls[row].name == name) {
+            return row;
+        }
     }
-    return static_cast<std::size_t>(found - kControls.begin());
+    throw std::invalid_argument("the window description has no control of that name");
 }
 
 } // namespace tintmeter::app

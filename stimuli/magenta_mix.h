@@ -18,7 +18,8 @@ inline constexpr std::array<int, 13> kTestLevels{0, 5, 10, 15, 20, 25, 30, 35, 4
 inline constexpr int kReferenceLevel = 100;
 inline constexpr std::array<int, kTestLevels.size() + 1> kSetLevels = [] {
     std::array<int, kTestLevels.size() + 1> levels{};
-    std::ranges::copy(kTestLevels, levels.begin());
+    // std::copy, not std::ranges::copy: the browser build's libc++ 13 lacks the latter.
+    std::copy(kTestLevels.begin(), kTestLevels.end(), levels.begin());
     levels.back() = kReferenceLevel;
     return levels;
 }();

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Makes the browser edition: one self-contained page, OUT_DIR/tintmeter.html (default
+# build-web/), from the experiment's C++ compiled with emscripten. Installs what it lacks with
+# apt (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13). The page needs no other file: hand
+# it out as it is (docs/web.md).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build-web}
+
+packages=(emscripten cmake ninja-build python3)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+fi
+
+# emscripten's JavaScript tools load acorn from Debian's node module directory, which a Node
+# that did not come from Debian does not search by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# Debian's emscripten carries its library cache prebuilt; where the user may not write there,
+# emcc gets a copy of its own in the build directory (it takes its lock file there).
+cache=$(em-config CACHE 2>/dev/null || true)
+if [[ -n $cache && -d $cache && ! -w $cache && -z ${EM_CACHE:-} ]]; then
+    mkdir -p "$out"
+    if [[ ! -d $out/em-cache ]]; then
+        cp -a "$cache" "$out/em-cache.partial"
+        mv "$out/em-cache.partial" "$out/em-cache"
+    fi
+    export EM_CACHE=$PWD/$out/em-cache
+fi
+
+emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out" -j 2
+page=$out/tintmeter.html
+echo "$page: $(stat -c %s "$page") bytes"
