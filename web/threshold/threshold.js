@@ -93,26 +93,27 @@ function workerMain() {
             workerMain + '\nworkerMain();\n';
         const url = URL.createObjectURL(new Blob([text], {type: 'text/javascript'}));
         let started = false;
+        let w;
         try {
-            worker = new Worker(url);
+            w = new Worker(url);
         } catch (error) {
-            worker = null;
             return;
         } finally {
             URL.revokeObjectURL(url);
         }
+        worker = w;
         // A worker that fails before its engine has started is one this browser will not run
         // from here: the page does the work instead, from then on.
         const giveUp = () => {
             const waiting = pending;
             pending = null;
-            worker.terminate();
+            w.terminate();
             worker = null;
             if (waiting) {
                 analyseInPage(waiting.request).then(waiting.resolve, waiting.reject);
             }
         };
-        worker.onmessage = (event) => {
+        w.onmessage = (event) => {
             const data = event.data;
             if (data.ready) {
                 started = true;
@@ -132,7 +133,7 @@ function workerMain() {
                 restartWorker();
             }
         };
-        worker.onerror = (event) => {
+        w.onerror = (event) => {
             event.preventDefault();
             if (!started) {
                 giveUp();
