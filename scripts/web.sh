@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the browser edition: one self-contained page, OUT_DIR/tintmeter.html (default
-# build-web/), from the experiment's C++ compiled with emscripten. Installs what it lacks with
-# apt (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13). The page needs no other file: hand
-# it out as it is (docs/web.md).
+# build-web/), from the experiment's C++ compiled with emscripten, and beside it the
+# experimenter's OUT_DIR/tintmeter-threshold.html from the threshold tool's. Installs what it
+# lacks with apt (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13). Each page needs no other
+# file: hand it out as it is (docs/web.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-web}
@@ -40,5 +41,6 @@ fi
 
 emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out" -j 2
-page=$out/tintmeter.html
-echo "$page: $(stat -c %s "$page") bytes"
+for page in "$out/tintmeter.html" "$out/tintmeter-threshold.html"; do
+    echo "$page: $(stat -c %s "$page") bytes"
+done
