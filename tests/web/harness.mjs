@@ -1,0 +1,181 @@
+// What every web test shares: its command line, a table of cases run one after another with a
+// closing count, and the page driven as a participant meets it, its pictures read in device
+// pixels. A test imports this module and nothing of puppeteer's directly.
+import fs from 'node:fs';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { launch, fileUrl } from './browser.mjs';
+import { decodePng, encodePng, findImage, identify, readStimulusSet } from './images.mjs';
+
+export { launch, fileUrl } from './browser.mjs';
+export * from './images.mjs';
+
+// --browser chromium|firefox, --page FILE, and, where the test compares pictures, --stimuli DIR
+// (the desktop's set from `tintmeter-stimuli export DIR`); --out DIR keeps what a failing case saw.
+export function options(extra = {}) {
+    const { values } = parseArgs({
+        options: {
+            browser: { type: 'string' }, page: { type: 'string' }, stimuli: { type: 'string' },
+            out: { type: 'string' }, ...extra,
+        },
+    });
+    if (!values.browser) throw new Error('--browser chromium|firefox is required');
+    // A missing page fails the test: a skipped browser test would pass a build that has no page.
+    if (!values.page || !fs.existsSync(values.page))
+        throw new Error(`no page at ${values.page}: run scripts/web.sh first (or set TINTMETER_WEB_PAGE)`);
+    return values;
+}
+
+// Runs each case of the table in turn (name: case.name), each failure reported with what it
+// threw, and ends the process with the count and an exit code ctest reads.
+export async function runCases(cases, body) {
+    let passed = 0, failed = 0;
+    for (const c of cases) {
+        const started = Date.now();
+        try {
+            await body(c);
+            ++passed;
+            console.log(`ok   ${c.name} (${Date.now() - started} ms)`);
+        } catch (error) {
+            ++failed;
+            console.log(`FAIL ${c.name}: ${error.stack || error}`);
+        }
+    }
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed ? 1 : 0);
+}
+
+export function check(condition, message) {
+    if (!condition) throw new Error(message);
+}
+
+export function checkEqual(actual, expected, what) {
+    const a = JSON.stringify(actual), e = JSON.stringify(expected);
+    if (a !== e) throw new Error(`${what}: got ${a}, expected ${e}`);
+}
+
+// The experiment page opened in a browser: the handle a test drives it by.
+export class TintmeterPage {
+    constructor(session, options) {
+        this.session = session;
+        this.page = session.page;
+        this.name = session.name;
+        this.out = options.out;
+    }
+
+    // Opens the page at the session's scale and zoom and waits for its first picture.
+    // `beforeLoad(page)`, where given, runs before the page is opened (to watch its requests or
+    // add a script ahead of its own); what it returns is kept as `requests`.
+    static async open(browserName, options, { scale = 1, zoom = 1, width, height } = {}, { beforeLoad } = {}) {
+        const session = await launch(browserName, { scale, zoom, width, height });
+        const t = new TintmeterPage(session, options);
+        try {
+            if (beforeLoad) t.requests = await beforeLoad(t.page);
+            await t.page.goto(fileUrl(options.page), { waitUntil: 'load' });
+            await t.waitForPaints(1);
+            // Firefox applies a page zoom once the page has loaded, as when a participant zooms
+            // a page already open: wait for it to arrive and for the page to settle after it.
+            // Gecko rounds the ratio to whole app units per device pixel, hence the margin.
+            await t.page.waitForFunction(
+                want => Math.abs(devicePixelRatio / want - 1) < 0.02, { timeout: 15000 }, scale * zoom);
+            await t.page.evaluate(() => new Promise(resolve =>
+                requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 50)))));
+        } catch (error) {
+            await session.close();
+            throw error;
+        }
+        return t;
+    }
+
+    close() {
+        return this.session.close();
+    }
+
+    paints() {
+        return this.page.evaluate(() => Number(document.documentElement.dataset.paints || 0));
+    }
+
+    // Waits until the display has been drawn at least `count` times in all, or #no-exact shows.
+    async waitForPaints(count, timeout = 15000) {
+        await this.page.waitForFunction(
+            n => Number(document.documentElement.dataset.paints || 0) >= n ||
+                !document.getElementById('no-exact')?.hidden,
+            { timeout, polling: 'raf' }, count);
+    }
+
+    // The page's state a test checks besides pixels: the scale, the display's box in CSS pixels
+    // and its backing store, which element has the focus, the status text.
+    state() {
+        return this.page.evaluate(() => {
+            const display = document.getElementById('display');
+            const r = display.getBoundingClientRect();
+            const shown = id => {
+                const e = document.getElementById(id);
+                return !!e && !e.hidden && getComputedStyle(e).display !== 'none';
+            };
+            return {
+                dpr: devicePixelRatio, x: r.x, y: r.y, width: r.width, height: r.height,
+                canvasWidth: display.width, canvasHeight: display.height,
+                innerWidth, innerHeight, noExact: shown('no-exact'), ended: shown('ended'),
+                focus: document.activeElement?.id || null,
+                status: document.getElementById('status')?.textContent ?? null,
+                paints: Number(document.documentElement.dataset.paints || 0),
+            };
+        });
+    }
+
+    // The results table as text: its header row and its answer row, cell by cell.
+    grid() {
+        return this.page.evaluate(() =>
+            [...document.querySelectorAll('#grid tr')].map(tr => [...tr.cells].map(c => c.textContent.trim())));
+    }
+
+    // Scrolls the display into the viewport (the page scrolls, as the window does, where it
+    // does not fit) and returns the viewport as the browser drew it, in device pixels, with the
+    // display's expected top-left corner in it.
+    async shot() {
+        await this.page.evaluate(() => document.getElementById('display').scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+        const s = await this.state();
+        let png;
+        if (this.name === 'chromium') {
+            // The compositor's frame of the viewport at the device scale, not a re-rendering.
+            const cdp = await this.page.createCDPSession();
+            png = Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+            await cdp.detach();
+        } else {
+            // Firefox's WebDriver BiDi screenshot draws the viewport anew at the chrome's device
+            // pixel ratio: device pixels where the scale is layout.css.devPixelsPerPx, but CSS
+            // pixels under a page zoom (which callers must not compare pixel for pixel).
+            png = Buffer.from(await this.page.screenshot({ encoding: 'binary' }));
+        }
+        const image = decodePng(png);
+        return { image, state: s, near: { x: s.x * s.dpr, y: s.y * s.dpr } };
+    }
+
+    // Where the display's picture is and which of the stimulus set it is, pixel for pixel.
+    async shown(set, at) {
+        const { image, near } = await this.shot();
+        if (!at) {
+            for (const [key, img] of set) {
+                const found = findImage(image, img, near);
+                if (found) return { key, at: found };
+            }
+            this.keep(image, 'unidentified');
+            return { key: null, at: null };
+        }
+        const key = identify(image, set, at);
+        if (!key) this.keep(image, 'unidentified');
+        return { key, at };
+    }
+
+    // Saves a screenshot a failing check was made on, where --out asks for it.
+    keep(image, what) {
+        if (!this.out) return;
+        fs.mkdirSync(this.out, { recursive: true });
+        const file = path.join(this.out, `${this.name}-${what}-${Date.now()}.png`);
+        fs.writeFileSync(file, encodePng(image));
+        console.log(`  kept ${file}`);
+    }
+}
+
+export { readStimulusSet };

@@ -1,0 +1,136 @@
+// Two whole runs by keys, as a participant makes them: every picture shown found pixel for pixel
+// among the desktop's fourteen and so identified by its pixels alone (nothing in the page names
+// the level on show), each answer checked to land in the table under that picture's level, the
+// thirteen levels each shown once per run, the next run in a fresh order; then the keys an input
+// method turns into "Process", the copy shortcut, and C ending the session.
+import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet } from './harness.mjs';
+
+const opts = options();
+const set = readStimulusSet(opts.stimuli);
+const levels = ['00', '05', '10', '15', '20', '25', '30', '35', '40', '45', '50', '55', '60'];
+const finished = '１試行終わり';
+
+// Answers as typed, both cases of both letters mixed; the grid shows them in capitals.
+const firstRun = ['Y', 'n', 'y', 'N', 'N', 'y', 'Y', 'n', 'Y', 'y', 'N', 'n', 'Y'];
+const secondRun = ['n', 'N', 'ime:KeyY', 'y', 'Y', 'ime:KeyN', 'n', 'Y', 'N', 'y', 'n', 'Y', 'N'];
+
+const cases = [{ scale: 1 }, { scale: 1.5 }].map(c => ({ ...c, name: `${opts.browser} scale ${c.scale}` }));
+
+// A key as an input method switched on delivers it: key "Process", the physical key in `code`,
+// keyCode 229. Chromium takes it through its input pipeline; WebDriver BiDi can only type
+// characters, so in Firefox the same event is dispatched from the page's side.
+async function pressProcess(t, code) {
+    if (t.name === 'chromium') {
+        const cdp = await t.page.createCDPSession();
+        const key = { key: 'Process', code, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+        await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+        await cdp.detach();
+    } else {
+        await t.page.evaluate(code => {
+            const target = document.activeElement || document.body;
+            for (const type of ['keydown', 'keyup'])
+                target.dispatchEvent(new KeyboardEvent(type, { key: 'Process', code, keyCode: 229, bubbles: true, cancelable: true }));
+        }, code);
+    }
+}
+
+async function press(t, key) {
+    if (key.startsWith('ime:')) await pressProcess(t, key.slice(4));
+    else await t.page.keyboard.press(key);
+}
+
+// Presses `key` and waits for the display to be drawn anew.
+async function pressAndWait(t, key) {
+    const before = await t.paints();
+    await press(t, key);
+    await t.waitForPaints(before + 1);
+}
+
+// Nothing is drawn and the table stays as it was after `key`.
+async function pressIgnored(t, key) {
+    const before = await t.paints();
+    const grid = await t.grid();
+    await press(t, key);
+    await t.page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 200))));
+    checkEqual(await t.paints(), before, `paints after ${key}`);
+    checkEqual(await t.grid(), grid, `table after ${key}`);
+}
+
+function answerOf(key) {
+    return key.startsWith('ime:') ? key.slice(7) : key.toUpperCase();
+}
+
+// Answers a run whose first picture is on show at `at`: returns the levels in the order shown.
+async function answerRun(t, answers, at) {
+    const order = [];
+    for (const [i, key] of answers.entries()) {
+        const { key: level } = await t.shown(set, at);
+        check(level && level !== '100', `presentation ${i + 1}: ${level ? 'the reference' : 'no stimulus image'} on show`);
+        order.push(level);
+        await pressAndWait(t, key);
+        const [, row] = await t.grid();
+        checkEqual(row[1 + levels.indexOf(level)], answerOf(key), `answer to presentation ${i + 1} under ${level}`);
+        const filled = row.slice(1).filter(cell => cell !== '').length;
+        checkEqual(filled, i + 1, `answers in the table after presentation ${i + 1}`);
+    }
+    checkEqual([...order].sort(), levels, 'levels shown in a run');
+    const { key: after } = await t.shown(set, at);
+    checkEqual(after, '100', 'picture after the thirteenth answer');
+    const [, row] = await t.grid();
+    const expected = levels.map(level => answerOf(answers[order.indexOf(level)]));
+    checkEqual(row.slice(1), expected, 'answer row after the run');
+    const s = await t.state();
+    checkEqual(s.status, finished, 'status after the run');
+    return order;
+}
+
+await runCases(cases, async c => {
+    const t = await TintmeterPage.open(opts.browser, opts, { scale: c.scale });
+    try {
+        // Keys work from the start, without a click: the start button has the focus.
+        checkEqual((await t.state()).focus, 'start', 'focus at start');
+        const first = await t.shown(set);
+        checkEqual(first.key, '100', 'picture at start');
+        const [header, row] = await t.grid();
+        checkEqual(header, ['', ...levels], 'header row');
+        checkEqual(row, ['反応', ...levels.map(() => '')], 'answer row at start');
+
+        // A key that is no answer does nothing; Y starts the run without answering anything.
+        await pressIgnored(t, 'x');
+        await pressAndWait(t, 'y');
+        const order1 = await answerRun(t, firstRun, first.at);
+        // The run is over: answers no longer land, the next-run button has the focus.
+        await pressIgnored(t, 'y');
+        checkEqual((await t.state()).focus, 'next', 'focus after the run');
+
+        // Ctrl+C copies the answer row in the grid's order, and answers nothing.
+        const copy = t.page.evaluate(() => new Promise(resolve => {
+            window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
+            setTimeout(() => resolve(null), 5000);
+        }));
+        await t.page.keyboard.down('Control');
+        await t.page.keyboard.press('c');
+        await t.page.keyboard.up('Control');
+        const text = await copy;
+        check(text !== null, 'Ctrl+C copied nothing');
+        const [, rowAfter] = await t.grid();
+        checkEqual(text.replace(/[\s,]/g, ''), rowAfter.slice(1).join(''), 'copied answers');
+        check(!(await t.state()).ended, 'Ctrl+C ended the session');
+
+        // Enter on the next-run button: the table emptied, the first picture of a fresh order.
+        await pressAndWait(t, 'Enter');
+        const [, emptied] = await t.grid();
+        checkEqual(emptied.slice(1), levels.map(() => ''), 'answer row of the next run');
+        const order2 = await answerRun(t, secondRun, first.at);
+        check(order2.join() !== order1.join(), `the second run repeated the first order ${order1}`);
+
+        // C ends the session: the page says so and takes no more keys.
+        await t.page.keyboard.press('c');
+        await t.page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+        await pressIgnored(t, 'y');
+        await pressIgnored(t, 'Enter');
+    } finally {
+        await t.close();
+    }
+});
