@@ -4,13 +4,13 @@
 // page's Content-Security-Policy.
 //
 // The page hands over the reference picture as the build stored it (see web/make_page.py), asks
-// for the set to be made, then calls the handlers. Pictures stay in this module's memory; the
+// for the pictures to be made, then calls the handlers. Pictures stay in this module's memory; the
 // page is only told which of the fourteen to draw, never its level.
 #include "app/build_config.h"
 #include "app/form1_description.h"
 #include "experiment/trial_procedure.h"
 #include "stimuli/embedded_set.h"
-#include "stimuli/stimulus_set.h"
+#include "stimuli/magenta_mix.h"
 #include "stimuli/stored_form.h"
 
 #include <emscripten/emscripten.h>
@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -79,18 +80,36 @@ void unfilterRows(std::vector<std::uint8_t>& file) {
 
 constexpr std::size_t kPixels = std::size_t{stimuli::kSide} * stimuli::kSide;
 
-int slotOf(experiment::Holder holder) {
+// Where the holder's picture is kept: its level's place in kSetLevels.
+std::size_t slotOf(experiment::Holder holder) {
     const auto found = std::find(stimuli::kSetLevels.begin(), stimuli::kSetLevels.end(),
                                  holder.stimulusLevel);
-    return static_cast<int>(found - stimuli::kSetLevels.begin());
+    return static_cast<std::size_t>(found - stimuli::kSetLevels.begin());
+}
+
+// The canvas's form of a picture: red, green, blue and an opaque alpha, rows top first, no
+// padding.
+std::vector<std::uint8_t> canvasPixels(const stimuli::Image& image) {
+    std::vector<std::uint8_t> rgba(kPixels * 4);
+    std::size_t to = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const stimuli::Rgb pixel = image.pixel(x, y);
+            rgba[to++] = pixel.red;
+            rgba[to++] = pixel.green;
+            rgba[to++] = pixel.blue;
+            rgba[to++] = 0xff;
+        }
+    }
+    return rgba;
 }
 
 class PageForm final : public experiment::FormOps {
 public:
     void showPicture(experiment::Holder holder) override {
-        const int slot = slotOf(holder);
-        if (slot < static_cast<int>(pictures.size())) {
-            pageShowPicture(slot, pictures[static_cast<std::size_t>(slot)].data(), stimuli::kSide);
+        const std::size_t slot = slotOf(holder);
+        if (slot < pictures.size() && !pictures[slot].empty()) {
+            pageShowPicture(static_cast<int>(slot), pictures[slot].data(), stimuli::kSide);
         }
     }
     void setCaption(experiment::Control control, std::string_view text) override {
@@ -115,8 +134,8 @@ public:
     static constexpr int kColumns = experiment::kLevelCount + 1;
     // The grid's texts, as the desktop grid owns its own: the copied line is read from here.
     std::array<std::array<std::string, kColumns>, 2> cells;
-    // One picture a level of the set, in the order of kSetLevels, as the canvas takes them: red,
-    // green, blue and an opaque alpha, no padding.
+    // One picture a level of the set, in the order of kSetLevels, as the canvas takes them; empty
+    // until made.
     std::vector<std::vector<std::uint8_t>> pictures;
 };
 
@@ -125,6 +144,7 @@ static_assert(app::kGrid.rows == 2 && experiment::kResponseRow == 1);
 struct Session {
     PageForm form;
     std::unique_ptr<experiment::TrialProcedure> procedure;
+    std::optional<stimuli::Image> reference; // until the test pictures are made
     std::string error;
     std::string text; // the last string handed to the page
 };
@@ -152,9 +172,9 @@ const app::ControlDescription* controlNamed(std::string_view name) {
 
 extern "C" {
 
-// Reads the reference the page holds (Module.page.reference), makes the fourteen pictures by the
-// magenta mix and keeps them. Returns an empty text, or what is wrong with the reference.
-EMSCRIPTEN_KEEPALIVE const char* tm_make_set() {
+// Reads the reference the page holds (Module.page.reference) and makes its own picture, the one
+// the window opens with. Returns an empty text, or what is wrong with the reference.
+EMSCRIPTEN_KEEPALIVE const char* tm_make_reference() {
     Session& s = session();
     std::vector<std::uint8_t> file(static_cast<std::size_t>(pageReferenceSize()));
     pageCopyReference(file.data());
@@ -163,28 +183,35 @@ EMSCRIPTEN_KEEPALIVE const char* tm_make_set() {
     if (!reference) {
         return handOut(reference.error());
     }
-    file = {};
-    auto set = stimuli::makeSet(reference.value().view());
-    if (!set) {
-        return handOut(set.error());
+    const stimuli::Image& image = reference.value();
+    if (image.width() != stimuli::kSide || image.height() != stimuli::kSide) {
+        return handOut("the reference image is " + std::to_string(image.width()) + " x " +
+                       std::to_string(image.height()) + " pixels, not " +
+                       std::to_string(stimuli::kSide) + " x " + std::to_string(stimuli::kSide));
     }
-    s.form.pictures.clear();
-    for (stimuli::Image& image : set.value()) {
-        std::vector<std::uint8_t> rgba(kPixels * 4);
-        std::size_t to = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const stimuli::Rgb pixel = image.pixel(x, y);
-                rgba[to++] = pixel.red;
-                rgba[to++] = pixel.green;
-                rgba[to++] = pixel.blue;
-                rgba[to++] = 0xff;
-            }
-        }
-        image = stimuli::Image(0, 0); // the mixed rows go as soon as they are copied
-        s.form.pictures.push_back(std::move(rgba));
-    }
+    s.reference = std::move(reference.value());
+    s.form.pictures.assign(stimuli::kSetLevels.size(), {});
+    s.form.pictures[slotOf(experiment::kReferenceHolder)] =
+        canvasPixels(applyMix(s.reference->view(), *stimuli::mixCurves(stimuli::kReferenceLevel)));
     return handOut("");
+}
+
+// Makes the thirteen test pictures from the reference by the magenta mix, level by level as the
+// set is made (stimuli::makeSet), each mixed image dropped once the canvas has its copy. The page
+// asks once the reference is on screen, so the first picture does not wait for the other
+// thirteen; every presentation then only draws.
+EMSCRIPTEN_KEEPALIVE void tm_make_tests() {
+    Session& s = session();
+    if (!s.reference) {
+        return;
+    }
+    for (std::size_t slot = 0; slot < stimuli::kSetLevels.size(); ++slot) {
+        if (s.form.pictures[slot].empty()) {
+            s.form.pictures[slot] = canvasPixels(
+                applyMix(s.reference->view(), *stimuli::mixCurves(stimuli::kSetLevels[slot])));
+        }
+    }
+    s.reference.reset();
 }
 
 // FormCreate with the page's seed.
