@@ -79,6 +79,16 @@ def main():
     if "</script" in module.lower():
         sys.exit("make_page.py: the module's script contains </script")
     reference = base64.b64encode(deflate_raw(filtered_reference(args.reference.read_bytes())))
+    # The page's own texts are written in its script; a translation of a text it no longer
+    # says would be dead weight, and a sign that the two have drifted apart.
+    own = (args.template.parent / "translations").resolve()
+    for path in args.ts:
+        if path.parent.resolve() != own:
+            continue
+        for message in ElementTree.parse(path).getroot().iter("message"):
+            source = message.findtext("source") or ""
+            if json.dumps(source, ensure_ascii=False) not in page:
+                sys.exit(f"make_page.py: {path} translates a text the page does not say: {source}")
     texts = json.dumps(translations(args.ts), ensure_ascii=False, sort_keys=True)
     if "</" in texts:
         sys.exit("make_page.py: a translation contains </")
