@@ -2,7 +2,8 @@
 // times the command: from pressing Fit to the report and plot shown, which is the engine's own
 // time (the page's data-milliseconds, reading to SVG) plus the hand-over to its worker and the
 // drawing. Five fits per case after one to warm up, in headless Chromium and Firefox.
-//   node bench/threshold_page.mjs PAGE [RUNS]   (TINTMETER_WEB_MODULES: where puppeteer-core is)
+//   node bench/threshold_page.mjs PAGE [RUNS]   (TINTMETER_WEB_MODULES: where puppeteer-core is;
+//   bench/threshold_page.sh sets it)
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';

@@ -115,11 +115,24 @@ async function fitCase(c) {
 }
 
 // The last case closes the browser, whatever the others did: runCases ends the process.
-await runCases([...cases, { name: 'no request beyond the page and its worker', last: true }], async c => {
+await runCases([...cases, { name: 'nothing sent, nothing stored', last: true }], async c => {
     if (!c.last) {
         return fitCase(c);
     }
-    await session.close();
-    const elsewhere = requests.filter(url => !url.startsWith('file:') && !url.startsWith('blob:'));
-    checkEqual(elsewhere, [], 'requests');
+    try {
+        const stored = await page.evaluate(async () => ({
+            cookie: document.cookie,
+            localStorage: localStorage.length,
+            sessionStorage: sessionStorage.length,
+            indexedDB: indexedDB.databases ? (await indexedDB.databases()).map(d => d.name) : [],
+            caches: window.caches ? await caches.keys().catch(() => []) : [],
+        }));
+        checkEqual(stored, { cookie: '', localStorage: 0, sessionStorage: 0, indexedDB: [], caches: [] },
+            'storage after the fits');
+        // The page's own file, and the worker made from its own script.
+        const pageUrl = fileUrl(opts.page);
+        checkEqual(requests.filter(url => url !== pageUrl && !url.startsWith('blob:')), [], 'requests');
+    } finally {
+        await session.close();
+    }
 });
