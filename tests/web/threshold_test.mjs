@@ -16,24 +16,46 @@ const workedExample = fs.readFileSync(opts.runs, 'utf8');
 
 // The command's standard output, its message (standard error without its name and, for a wrong
 // option, without the pointer to --help, which the page has no use for), its exit status and the
-// SVG its --plot writes.
-function command(text, args) {
+// SVG its --plot writes, for the runs in a file it is given as runs.txt. The page names a file it
+// opened by its name, and pasted runs as such.
+function command(c) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-threshold-'));
     try {
-        const input = path.join(dir, 'runs.txt');
-        const svg = path.join(dir, 'plot.svg');
-        fs.writeFileSync(input, text);
+        fs.writeFileSync(path.join(dir, 'runs.txt'), c.bytes ?? c.text);
         let stdout = '', stderr = '', status = 0;
         try {
-            stdout = execFileSync(opts.tool, [...args, '--plot', svg, input], { encoding: 'utf8', stdio: 'pipe' });
+            stdout = execFileSync(path.resolve(opts.tool), [...argsOf(c.options), '--plot', 'plot.svg', 'runs.txt'],
+                { cwd: dir, encoding: 'utf8', stdio: 'pipe' });
         } catch (error) {
             ({ stdout, stderr, status } = error);
         }
-        const message = stderr.trim().replace(/^tintmeter-threshold: /, '')
-            .replace(/ \(tintmeter-threshold --help shows the usage\)$/, '')
-            // The command names its file; the page names what was pasted.
-            .replace(`${input}: `, 'pasted runs: ');
+        let message = stderr.trim().replace(/^tintmeter-threshold: /, '')
+            .replace(/ \(tintmeter-threshold --help shows the usage\)$/, '');
+        if (!c.bytes) message = message.replace(/^runs\.txt: /, 'pasted runs: ');
+        const svg = path.join(dir, 'plot.svg');
         return { report: stdout, message, status, svg: fs.existsSync(svg) ? fs.readFileSync(svg, 'utf8') : '' };
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// The runs put into the page: pasted as the experimenter pastes, the text put into the field; or
+// a file opened with the page's Open button, whose bytes the page reads as the command does.
+async function giveRuns(c) {
+    if (!c.bytes) {
+        await page.$eval('#runs', (area, text) => {
+            area.focus();
+            area.value = text;
+            area.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste' }));
+        }, c.text);
+        return;
+    }
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-threshold-'));
+    try {
+        fs.writeFileSync(path.join(dir, 'runs.txt'), c.bytes);
+        const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+        await chooser.accept([path.join(dir, 'runs.txt')]);
+        await page.waitForFunction(() => document.getElementById('source').textContent === 'read from runs.txt');
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
@@ -67,6 +89,10 @@ const cases = [
     { name: 'a line it cannot read', text: 'NNNNNNYYYYYYY\n# fine so far\nNNNNNN?YYYYYY\n', options: {} },
     { name: 'a wrong number of samples', text: workedExample, options: { samples: '10' } },
     { name: 'answers that place no threshold', text: 'YYYYYYYYYYYYY\nYYYYYY-YYYYYY\n', options: {} },
+    { name: 'a file opened, with a byte that is not UTF-8',
+        bytes: Buffer.from('NNNNNNYYYYYYY\r\nNNNNN\xffYYYYYYY\r\n', 'latin1'), options: {} },
+    { name: 'a file opened, read whole', bytes: Buffer.from(workedExample.replaceAll('\n', '\r\n')),
+        options: { samples: '300' } },
 ];
 
 const session = await launch(opts.browser, {});
@@ -76,14 +102,9 @@ page.on('request', request => requests.push(request.url()));
 await page.goto(fileUrl(opts.page), { waitUntil: 'load' });
 
 async function fitCase(c) {
-    const expected = command(c.text, argsOf(c.options));
+    const expected = command(c);
     const fits = await page.evaluate(() => Number(document.documentElement.dataset.fits));
-    // Pasted as the experimenter pastes: the text put into the field, then Fit pressed.
-    await page.$eval('#runs', (area, text) => {
-        area.focus();
-        area.value = text;
-        area.dispatchEvent(new InputEvent('input', { inputType: 'insertFromPaste' }));
-    }, c.text);
+    await giveRuns(c);
     await setOptions(page, c.options);
     await page.click('#fit');
     await page.waitForFunction(n => Number(document.documentElement.dataset.fits) > n &&
