@@ -3,13 +3,105 @@
 #include "app/form1.h"
 #include "app/forms/application.h"
 #include "app/icon/application_icon.h"
+#include "app/language.h"
 #include "session_bus.h"
 
+#include <QLocale>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using tintmeter::app::Form1;
 
-int main(int /*argc*/, char** argv) {
+namespace {
+
+// What the command line asks for. The program takes one option of its own; Qt is given none, so
+// nothing else on the command line changes what the program does.
+struct Options {
+    QString language; // empty: the system's
+    bool help = false;
+    std::string error; // set: the command line is wrong, and this says why
+};
+
+QString languageList() {
+    return (QStringList{tintmeter::app::kSourceLanguage.toString()} +
+            tintmeter::app::translatedLanguages())
+        .join(QStringLiteral(", "));
+}
+
+Options readOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
+        const std::string argument = argv[i];
+        std::string code;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (argument == "--language") {
+            if (i + 1 == argc) {
+                options.error = "--language needs a language: " + languageList().toStdString();
+                break;
+            }
+            code = argv[++i];
+        } else if (argument.starts_with("--language=")) {
+            code = argument.substr(std::strlen("--language="));
+        } else {
+            options.error = "unknown argument \"" + argument + "\" (tintmeter --help says more)";
+            break;
+        }
+        options.language = tintmeter::app::resolveLanguage(QString::fromLocal8Bit(code));
+        if (options.language.isEmpty()) {
+            options.error = "no translation into \"" + code + "\"; the window can be shown in " +
+                            languageList().toStdString();
+        }
+    }
+    return options;
+}
+
+std::string usage() {
+    return "usage: tintmeter [--language CODE]\n"
+           "\n"
+           "Opens the experiment window. Its texts are shown in the first of the system's\n"
+           "interface languages that the program has (on Linux LANGUAGE, LC_ALL, LC_MESSAGES,\n"
+           "LANG; on Windows the display language), and in Japanese, the language they are\n"
+           "written in, when it has none of them.\n"
+           "\n"
+           "  --language CODE  the window's language for this session, whatever the system's:\n"
+           "                   " +
+           languageList().toStdString() +
+           "\n"
+           "  --help           print this and exit\n";
+}
+
+// A Windows program with a window has no console of its own; what it has to say about its
+// command line goes to the console it was started from, if any.
+void attachConsole() {
+#ifdef Q_OS_WIN
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = readOptions(argc, argv);
+    if (!options.error.empty()) {
+        attachConsole();
+        std::fprintf(stderr, "tintmeter: %s\n", options.error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        attachConsole();
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
     if (!tintmeter::forms::displayAvailable()) {
         std::fputs("tintmeter: no display to open the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set); start it from a desktop session\n",
@@ -22,6 +114,9 @@ int main(int /*argc*/, char** argv) {
     QApplication::setWindowIcon(tintmeter::app::applicationIcon());
     QApplication::setApplicationVersion(QString::fromLatin1(
         tintmeter::app::kVersion.data(), static_cast<qsizetype>(tintmeter::app::kVersion.size())));
+    tintmeter::app::installLanguage(
+        options.language.isEmpty() ? tintmeter::app::chooseLanguage(QLocale::system().uiLanguages())
+                                   : options.language);
     Application.Initialize();
     Application.CreateForm(Form1);
     return Application.Run();

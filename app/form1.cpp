@@ -7,8 +7,12 @@
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +32,13 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A text of the window in the participant's language: the installed translation's, or the text
+// as written where none has it (numbers, the answers' letters, every text when the window is in
+// Japanese).
+QString translated(std::string_view text) {
+    return QCoreApplication::translate(kTranslationContext, std::string(text).c_str());
+}
+
 // The stimulus image a holder carries: a view over the rows built into the program, no copy.
 QImage embeddedImage(int stimulusLevel) {
     return QImage(stimuli::embeddedPixels(stimulusLevel), stimuli::kSide, stimuli::kSide,
@@ -36,7 +47,7 @@ QImage embeddedImage(int stimulusLevel) {
 
 QWidget* makeControl(const ControlDescription& description, QWidget* parent) {
     QWidget* widget = nullptr;
-    const QString caption = fromUtf8(description.caption);
+    const QString caption = translated(description.caption);
     switch (description.kind) {
     case ControlKind::Image: {
         auto* image = new forms::TImage(parent);
@@ -216,15 +227,15 @@ public:
     }
     void setActiveControl(Control control) override { form_.setActiveControl(at(rowOf(control))); }
     void setCell(int column, int row, std::string_view text) override {
-        form_.grid()->setCell(column, row, fromUtf8(text));
+        form_.grid()->setCell(column, row, translated(text));
     }
 
 private:
     void setCaptionOfRow(std::size_t row, std::string_view text) {
         if (kControls[row].kind == ControlKind::Label) {
-            static_cast<forms::TLabel*>(at(row))->setCaption(fromUtf8(text));
+            static_cast<forms::TLabel*>(at(row))->setCaption(translated(text));
         } else {
-            static_cast<forms::TButton*>(at(row))->setCaption(fromUtf8(text));
+            static_cast<forms::TButton*>(at(row))->setCaption(translated(text));
         }
     }
 
@@ -235,7 +246,7 @@ private:
 
 TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     : adapter_(std::make_unique<Adapter>(*this)), procedure_(*adapter_, std::move(seedSource)) {
-    setWindowTitle(fromUtf8(kCaption));
+    setWindowTitle(translated(kCaption));
     QFont font{fromUtf8(kFontName)};
 #ifdef Q_OS_WIN
     constexpr const auto& standIns = kWindowsJapaneseFontNames;
@@ -260,8 +271,20 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
         controls_.push_back(widget);
     }
     applyTabOrder(controls_);
-    controls_[kDisplayRow]->setAccessibleName(fromUtf8(kDisplayAccessibleName));
-    controls_[kGridRow]->setAccessibleName(fromUtf8(kGridAccessibleName));
+    controls_[kDisplayRow]->setAccessibleName(translated(kDisplayAccessibleName));
+    controls_[kGridRow]->setAccessibleName(translated(kGridAccessibleName));
+
+    // Ctrl+C anywhere in the window, and the grid's context menu, copy the run's answers. A
+    // shortcut is taken before the key reaches the key preview: no answer, and not the close key.
+    auto* copy = new QAction(translated(kCopyAnswersCaption), this);
+    copy->setObjectName(QStringLiteral("copyAnswers"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    connect(copy, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(answersLine() + u'\n'); });
+    addAction(copy);
+    grid()->addAction(copy);
+    grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const int shift = layOutForScale(screen()->devicePixelRatio());
     // The window keeps below its controls the margin it has at scale 1.
@@ -318,6 +341,15 @@ QWidget* TForm1::control(std::string_view name) const {
 
 forms::TStringGrid* TForm1::grid() const {
     return static_cast<forms::TStringGrid*>(controls_[kGridRow]);
+}
+
+QString TForm1::answersLine() const {
+    QString line;
+    for (int column = 1; column <= experiment::kLevelCount; ++column) {
+        const QString answer = grid()->cell(column, experiment::kResponseRow);
+        line += answer.isEmpty() ? QStringLiteral("-") : answer;
+    }
+    return line;
 }
 
 } // namespace tintmeter::app

@@ -24,6 +24,10 @@ public:
     // The control of that name from the window description; nullptr for any other name.
     QWidget* control(std::string_view name) const;
     forms::TStringGrid* grid() const;
+    // The answers of the run in the grid as tintmeter-threshold reads a run: thirteen letters in
+    // the grid's order, Y, N, or - for a level not answered (passed over, or not shown yet).
+    // Ctrl+C and the grid's context menu put it on the clipboard, ended by a line break.
+    QString answersLine() const;
     // The window's five event handlers are the procedure's: FormCreate runs on creation,
     // FormKeyPress on the key preview, the click handlers on their buttons.
     experiment::TrialProcedure& procedure() { return procedure_; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/forms/grid_shape.h"
+#include "experiment/translatable.h"
 
 #include <array>
 #include <cstddef>
@@ -34,7 +35,7 @@ struct ControlDescription {
     int top;
     int width;
     int height;
-    std::string_view caption; // UTF-8
+    std::string_view caption; // UTF-8; a shown one is marked for translation
     bool visible;
     int tabOrder; // kNoTabStop for controls that never take the focus
     ClickHandler click;
@@ -47,10 +48,20 @@ inline constexpr int kFormHeight = 1048;
 // the outer size; taken where the window system does not report its frame.
 inline constexpr int kClientWidth = 1264;
 inline constexpr int kClientHeight = 1009;
+// The window's title unless the build sets another (TINTMETER_CAPTION, whose default
+// app/caption.cmake reads from here): a title set otherwise is shown as set, in every language.
+//: The window's title: what is measured, the method, the variant, then the credit.
+inline constexpr std::string_view kDefaultCaption = QT_TRANSLATE_NOOP(
+    "TForm1", "色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）　tintmeter 2026");
 // What a screen reader calls the two controls that show no text of their own. The display's name
 // says that a stimulus picture is on show, never which one.
-inline constexpr std::string_view kDisplayAccessibleName = "刺激画像";
-inline constexpr std::string_view kGridAccessibleName = "結果";
+//: What a screen reader calls the picture the participant judges.
+inline constexpr std::string_view kDisplayAccessibleName = QT_TRANSLATE_NOOP("TForm1", "刺激画像");
+//: What a screen reader calls the grid of answers.
+inline constexpr std::string_view kGridAccessibleName = QT_TRANSLATE_NOOP("TForm1", "結果");
+// The command, on the grid's context menu and on Ctrl+C, that copies the run's answers as a line.
+//: Context menu of the grid of answers: copies this run's answers as one line of text.
+inline constexpr std::string_view kCopyAnswersCaption = QT_TRANSLATE_NOOP("TForm1", "反応をコピー");
 inline constexpr std::string_view kFontName = "Tahoma";
 // Tahoma has no Japanese glyphs. On Windows the window names its own, the first of these a
 // Japanese Windows has: Yu Gothic UI (8.1 and later), Meiryo (Vista and later), MS UI Gothic
@@ -81,44 +92,49 @@ namespace description {
 using enum ControlKind;
 using enum ClickHandler;
 inline constexpr std::array<ControlDescription, 37> kControls{{
-    // name          kind         left   top width height caption                                              visible tab          click         picture
-    {"ImageV",      Image,        211,   51, 857, 857, "",                                                     true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Image100",    Image,          8,    8, 105, 105, "",                                                     false, kNoTabStop, NoClick,      100},
-    {"Image60",     Image,          8,  119, 105, 105, "",                                                     false, kNoTabStop, NoClick,      60},
-    {"Image55",     Image,          8,  230, 105, 105, "",                                                     false, kNoTabStop, NoClick,      55},
-    {"Image50",     Image,          8,  341, 105, 105, "",                                                     false, kNoTabStop, NoClick,      50},
-    {"Image45",     Image,          8,  452, 105, 105, "",                                                     false, kNoTabStop, NoClick,      45},
-    {"Image40",     Image,          8,  563, 105, 105, "",                                                     false, kNoTabStop, NoClick,      40},
-    {"Image35",     Image,          8,  674, 105, 105, "",                                                     false, kNoTabStop, NoClick,      35},
-    {"Image30",     Image,          8,  785, 105, 105, "",                                                     false, kNoTabStop, NoClick,      30},
-    {"Image25",     Image,        119,    8, 105, 105, "",                                                     false, kNoTabStop, NoClick,      25},
-    {"Image20",     Image,        119,  119, 105, 105, "",                                                     false, kNoTabStop, NoClick,      20},
-    {"Image15",     Image,        119,  230, 105, 105, "",                                                     false, kNoTabStop, NoClick,      15},
-    {"Image10",     Image,        119,  341, 105, 105, "",                                                     false, kNoTabStop, NoClick,      10},
-    {"Image05",     Image,        119,  452, 105, 105, "",                                                     false, kNoTabStop, NoClick,      5},
-    {"Image00",     Image,        119,  563, 105, 105, "",                                                     false, kNoTabStop, NoClick,      0},
-    {"Label1",      Label,        368,  951,  31,  13, "Label1",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label2",      Label,        405,  950,  31,  13, "Label2",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label3",      Label,        445,  950,  31,  13, "Label3",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label4",      Label,        482,  950,  31,  13, "Label4",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label5",      Label,        519,  950,  31,  13, "Label5",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label6",      Label,        556,  950,  31,  13, "Label6",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label7",      Label,        593,  950,  31,  13, "Label7",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label8",      Label,        630,  950,  31,  13, "Label8",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label9",      Label,        667,  950,  31,  13, "Label9",                                               true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label10",     Label,        704,  950,  37,  13, "Label10",                                              true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label11",     Label,        747,  950,  37,  13, "Label11",                                              true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label12",     Label,        790,  950,  37,  13, "Label12",                                              true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label13",     Label,        833,  950,  37,  13, "Label13",                                              true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label14",     Label,        211,  914,   6,  13, "0",                                                    true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label15",     Label,          8,    8, 266,  13, "イチゴが緑色に見える場合は、 Y　のキーを押して下さい。",   true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label16",     Label,          8,   27, 278,  13, "イチゴが緑色に見えない場合は、 N　のキーを押して下さい。", true,  kNoTabStop, NoClick,      kNoPicture},
-    {"Label17",     Label,        570,  992,  91,  13, "自動保存機能なし",                                     true,  kNoTabStop, NoClick,      kNoPicture},
-    {"BitBtn1",     CloseBitBtn, 1168,  951,  75,  35, "閉じる(&C)",                                           true,  0,          NoClick,      kNoPicture},
-    {"BitBtn2",     BitBtn,        38,  945,  91,  41, "試行スタート",                                         true,  1,          BitBtn2Click, kNoPicture},
-    {"Button1",     Button,        38,  896,  91,  25, "刺激のリセット",                                       false, 2,          Button1Click, kNoPicture},
-    {"StringGrid1", StringGrid,   328,  935, 597,  51, "",                                                     true,  3,          NoClick,      kNoPicture},
-    {"BitBtn3",     BitBtn,        38,  942,  91,  44, "次の試行をやる",                                       false, 4,          BitBtn3Click, kNoPicture},
+    // name          kind         left   top width height caption                                                                                  visible tab          click         picture
+    {"ImageV",      Image,        211,   51, 857, 857, "",                                                                                       true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Image100",    Image,          8,    8, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      100},
+    {"Image60",     Image,          8,  119, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      60},
+    {"Image55",     Image,          8,  230, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      55},
+    {"Image50",     Image,          8,  341, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      50},
+    {"Image45",     Image,          8,  452, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      45},
+    {"Image40",     Image,          8,  563, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      40},
+    {"Image35",     Image,          8,  674, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      35},
+    {"Image30",     Image,          8,  785, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      30},
+    {"Image25",     Image,        119,    8, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      25},
+    {"Image20",     Image,        119,  119, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      20},
+    {"Image15",     Image,        119,  230, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      15},
+    {"Image10",     Image,        119,  341, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      10},
+    {"Image05",     Image,        119,  452, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      5},
+    {"Image00",     Image,        119,  563, 105, 105, "",                                                                                       false, kNoTabStop, NoClick,      0},
+    {"Label1",      Label,        368,  951,  31,  13, "Label1",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label2",      Label,        405,  950,  31,  13, "Label2",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label3",      Label,        445,  950,  31,  13, "Label3",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label4",      Label,        482,  950,  31,  13, "Label4",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label5",      Label,        519,  950,  31,  13, "Label5",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label6",      Label,        556,  950,  31,  13, "Label6",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label7",      Label,        593,  950,  31,  13, "Label7",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label8",      Label,        630,  950,  31,  13, "Label8",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label9",      Label,        667,  950,  31,  13, "Label9",                                                                                 true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label10",     Label,        704,  950,  37,  13, "Label10",                                                                                true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label11",     Label,        747,  950,  37,  13, "Label11",                                                                                true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label12",     Label,        790,  950,  37,  13, "Label12",                                                                                true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label13",     Label,        833,  950,  37,  13, "Label13",                                                                                true,  kNoTabStop, NoClick,      kNoPicture},
+    {"Label14",     Label,        211,  914,   6,  13, "0",                                                                                      true,  kNoTabStop, NoClick,      kNoPicture},
+    //: Instruction at the top left. Name the key as printed on the keyboard: Y.
+    {"Label15",     Label,          8,    8, 266,  13, QT_TRANSLATE_NOOP("TForm1", "イチゴが緑色に見える場合は、 Y　のキーを押して下さい。"),    true,  kNoTabStop, NoClick,      kNoPicture},
+    //: Instruction at the top left. Name the key as printed on the keyboard: N.
+    {"Label16",     Label,          8,   27, 278,  13, QT_TRANSLATE_NOOP("TForm1", "イチゴが緑色に見えない場合は、 N　のキーを押して下さい。"),  true,  kNoTabStop, NoClick,      kNoPicture},
+    //: Notice under the grid: the program saves nothing.
+    {"Label17",     Label,        570,  992,  91,  13, QT_TRANSLATE_NOOP("TForm1", "自動保存機能なし"),                                          true,  kNoTabStop, NoClick,      kNoPicture},
+    //: Close button (75 x 35 pixels, an 18-pixel glyph beside the text). The access key stays C in every language: mark the C of the word with &, or add " (&C)".
+    {"BitBtn1",     CloseBitBtn, 1168,  951,  75,  35, QT_TRANSLATE_NOOP("TForm1", "閉じる(&C)"),                                                true,  0,          NoClick,      kNoPicture},
+    {"BitBtn2",     BitBtn,        38,  945,  91,  41, QT_TRANSLATE_NOOP("TForm1", "試行スタート"),                                              true,  1,          BitBtn2Click, kNoPicture},
+    {"Button1",     Button,        38,  896,  91,  25, "刺激のリセット",                                                                         false, 2,          Button1Click, kNoPicture},
+    {"StringGrid1", StringGrid,   328,  935, 597,  51, "",                                                                                       true,  3,          NoClick,      kNoPicture},
+    //: Button shown at the end of a run (91 x 44 pixels): starts the next run.
+    {"BitBtn3",     BitBtn,        38,  942,  91,  44, QT_TRANSLATE_NOOP("TForm1", "次の試行をやる"),                                            false, 4,          BitBtn3Click, kNoPicture},
 }};
 } // namespace description
 using description::kControls;

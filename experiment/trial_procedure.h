@@ -9,19 +9,27 @@
 #include "experiment/form_ops.h"
 #include "experiment/random.h"
 #include "experiment/run_order.h"
+#include "experiment/translatable.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace tintmeter::experiment {
 
-// Texts the procedure writes into the window.
+// Texts the procedure writes into the window, marked for translation; the window shows each in
+// the participant's language. The answers are the keys' letters in every language.
 namespace text {
-inline constexpr std::string_view kReference = "元の画像";       // reference image on show
-inline constexpr std::string_view kRunFinished = "１試行終わり"; // starts with U+FF11
-inline constexpr std::string_view kStart = "試行スタート";
-inline constexpr std::string_view kRunning = "試行中";
-inline constexpr std::string_view kResponseRow = "反応";
+//: Status under the picture before a run: the unveiled reference picture is on show.
+inline constexpr std::string_view kReference = QT_TRANSLATE_NOOP("TForm1", "元の画像");
+//: Status under the picture once all thirteen pictures of a run have been answered.
+inline constexpr std::string_view kRunFinished =
+    QT_TRANSLATE_NOOP("TForm1", "１試行終わり"); // starts with U+FF11
+//: Start button (91 x 41 pixels): starts a run of thirteen pictures.
+inline constexpr std::string_view kStart = QT_TRANSLATE_NOOP("TForm1", "試行スタート");
+//: Start button while a run is on.
+inline constexpr std::string_view kRunning = QT_TRANSLATE_NOOP("TForm1", "試行中");
+//: Heading of the grid's row of answers; a cell 38 pixels wide: abbreviate.
+inline constexpr std::string_view kResponseRow = QT_TRANSLATE_NOOP("TForm1", "反応");
 inline constexpr std::string_view kYes = "Y";
 inline constexpr std::string_view kNo = "N";
 } // namespace text

@@ -6,6 +6,7 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
+    qt6-l10n-tools qt6-tools-dev           # the window's translations: lrelease, qt_add_lupdate
     qt6-wayland                            # the window on a Wayland desktop
     fonts-dejavu-core fonts-ipafont-gothic # the window's fonts: Latin, Japanese
     dpkg-dev file                          # cpack -G DEB works out the package's library dependencies

@@ -3,6 +3,12 @@
 # exported stimulus images) and `screen_match`; it cleans up after itself when the script exits.
 # shellcheck shell=bash
 
+# The window speaks the first of the system's languages that it has a translation for; what the
+# tests read of it (the accessible names among them) is the Japanese window, whatever the calling
+# shell's locale. A test of another language names it itself.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
+
 # The exported images as screen_match patterns: the reference, and any of the thirteen test images.
 reference='^Image100\.bmp$'
 test_image='^Image[0-6][05]\.bmp$'

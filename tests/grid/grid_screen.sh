@@ -2,22 +2,29 @@
 # The results grid of the built program as it appears on a real X server (Xvfb), read back from
 # screenshots while the program is driven by real X key events.
 #
-# usage: grid_screen.sh PROGRAM GRID_CELLS [WINDOW_PNG]
+# usage: grid_screen.sh PROGRAM GRID_CELLS [WINDOW_PNG [LANGUAGE]]
 #   Three runs: all Y, all N, then a mix of seven Y and six N. After each the grid must show the
 #   headings as at start-up and one answer in every level's column, each the same text as the
 #   runs before drew there; the start of each further run must empty the answer row.
-#   WINDOW_PNG, when given, receives a screenshot of the window after the third run.
+#   WINDOW_PNG, when given, receives a screenshot of the window after the third run; LANGUAGE,
+#   when given, is the window's (--language), Japanese otherwise.
 set -euo pipefail
 
 program=$1
 grid_cells=$2
 window_png=${3:-}
+language=${4:-}
 
 # shellcheck source=../e2e/harness.sh
 source "$(dirname "$0")/../e2e/harness.sh"
 # shellcheck source=grid_read.sh
 source "$(dirname "$0")/grid_read.sh"
 
+if [[ -n $language ]]; then
+    printf '#!/bin/sh\nexec %q --language %q\n' "$(realpath "$program")" "$language" >"$work/program"
+    chmod +x "$work/program"
+    program=$work/program
+fi
 start_x 1600x1200x24
 start_program
 

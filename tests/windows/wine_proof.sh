@@ -83,8 +83,9 @@ echo "ok: tintmeter-stimuli.exe exports the native set byte for byte, and checks
 
 program=$work/tintmeter
 # Wine hands the environment on, and the Windows Qt would look for the platform plugin that
-# QT_QPA_PLATFORM names (the harness names X11's); it has only its own.
-printf '#!/bin/sh\nexec env -u QT_QPA_PLATFORM %q %q\n' "$wine" "$package/tintmeter.exe" >"$program"
+# QT_QPA_PLATFORM names (the harness names X11's); it has only its own. The window is the
+# Japanese one whatever display language Wine reports, as the picture in docs/windows.md shows.
+printf '#!/bin/sh\nexec env -u QT_QPA_PLATFORM %q %q --language ja\n' "$wine" "$package/tintmeter.exe" >"$program"
 chmod +x "$program"
 window_wait=120 start_program
 echo "ok: the window opened: $(xwininfo -id "$window" | awk '/xwininfo:/ {$1 = $2 = $3 = ""; print}')"
