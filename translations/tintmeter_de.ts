@@ -7,7 +7,7 @@
         <location filename="../app/form1_description.h" line="+55"/>
         <source>色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）&#x3000;tintmeter 2026</source>
         <extracomment>The window&apos;s title: what is measured, the method, the variant, then the credit.</extracomment>
-        <translation>Schwelle einer Farbkonstanz-Täuschung (Konstanzmethode) (Erdbeeren unter Magenta) — tintmeter 2026</translation>
+        <translation>Schwellenmessung einer Farbkonstanz-Täuschung (Konstanzmethode) (Erdbeeren, Magentaschleier) — tintmeter 2026</translation>
     </message>
     <message>
         <location line="+5"/>

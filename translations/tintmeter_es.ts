@@ -7,7 +7,7 @@
         <location filename="../app/form1_description.h" line="+55"/>
         <source>色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）&#x3000;tintmeter 2026</source>
         <extracomment>The window&apos;s title: what is measured, the method, the variant, then the credit.</extracomment>
-        <translation>Umbral de una ilusión de constancia del color (método de los estímulos constantes) (fresas bajo velo magenta) — tintmeter 2026</translation>
+        <translation>Medición del umbral de una ilusión de constancia del color (método de los estímulos constantes) (fresas, velo magenta) — tintmeter 2026</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -62,7 +62,7 @@
         <location line="+4"/>
         <source>次の試行をやる</source>
         <extracomment>Button shown at the end of a run (91 x 44 pixels): starts the next run.</extracomment>
-        <translation>Otra serie</translation>
+        <translation>Siguiente serie</translation>
     </message>
     <message>
         <location filename="../experiment/trial_procedure.h" line="-5"/>

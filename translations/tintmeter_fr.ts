@@ -7,7 +7,7 @@
         <location filename="../app/form1_description.h" line="+55"/>
         <source>色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）&#x3000;tintmeter 2026</source>
         <extracomment>The window&apos;s title: what is measured, the method, the variant, then the credit.</extracomment>
-        <translation>Seuil d’une illusion de constance des couleurs (méthode des stimuli constants) (fraises sous voile magenta) — tintmeter 2026</translation>
+        <translation>Mesure du seuil d’une illusion de constance des couleurs (méthode des stimuli constants) (fraises, voile magenta) — tintmeter 2026</translation>
     </message>
     <message>
         <location line="+5"/>
