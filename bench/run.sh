@@ -12,11 +12,10 @@ rounds=${1:-20}
 build=${BENCH_BUILD_DIR:-build-bench}
 
 scripts/deps.sh --test
-# The same optimisation the program is built with by default.
-[[ -f $build/CMakeCache.txt ]] ||
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target window_bench baseline_window bench_driver stimuli_memory \
-    threshold_bench >/dev/null
+# The same optimisation the program is built with by default; no tests, which the benchmarks
+# do not need.
+bench/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -- \
+    window_bench baseline_window bench_driver stimuli_memory threshold_bench
 
 # A display of our own, numbered by the server, so a desktop or another run is never disturbed.
 display_file=$(mktemp)

@@ -4,6 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-[[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target stimuli_memory >/dev/null
+bench/build.sh "$build" -- stimuli_memory
 "$build/bench/stimuli/stimuli_memory"

@@ -6,7 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-[[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target threshold_bench >/dev/null
+bench/build.sh "$build" -- threshold_bench
 "$build/bench/threshold/threshold_bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true
