@@ -4,8 +4,10 @@
 # presentation, memory) on a virtual X server, the stimulus set's own memory, and how long the
 # threshold tool's analysis of ten runs takes.
 #
-# Usage: bench/run.sh [ROUNDS]    (default 20; more rounds, steadier medians)
+# Usage: bench/run.sh [ROUNDS]    (default 20; more rounds, steadier medians; 1 is the least)
 # BENCH_BUILD_DIR names the build directory (default build-bench).
+# Exits 0 when every goal is met, 3 when everything ran but a goal was missed, and 1 when a
+# benchmark could not be built or run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-20}
@@ -37,11 +39,27 @@ export QT_QPA_PLATFORM=xcb # this X server, whatever the calling shell names
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo); Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6); Xvfb $DISPLAY"
 echo
+# Every benchmark runs whatever the one before it gave; a failure outranks a missed goal.
 status=0
+result() {
+    local code=$1
+    if ((code == 3)); then
+        ((status == 1)) || status=3
+    elif ((code != 0)); then
+        status=1
+    fi
+}
+code=0
 "$build/bench/window/bench_driver" "$build/bench/window/window_bench" \
-    "$build/bench/window/baseline_window" "$rounds" || status=1
+    "$build/bench/window/baseline_window" "$rounds" || code=$?
+result $code
 echo
-"$build/bench/stimuli/stimuli_memory" || status=1
+code=0
+"$build/bench/stimuli/stimuli_memory" || code=$?
+result $code
 echo
-bench/threshold.sh "$build" || status=1
+code=0
+bench/threshold.sh "$build" || code=$?
+# Google Benchmark has no goal here: any failure is one.
+((code == 0)) || result 1
 exit $status

@@ -22,6 +22,8 @@ constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
 // of any image would add a whole image, 2.2 MB; half of one tells the two apart.
 constexpr double kToleranceBytes = kImageBytes / 2;
 constexpr int kFurtherPasses = 50;
+// The exit status when the set was measured but held more than once; 1 is left to a failure.
+constexpr int kGoalMissed = 3;
 
 struct Resident {
     double anonymous = 0; // bytes
@@ -109,5 +111,5 @@ int main() {
     std::printf("goal, the set once (%.2f MB) and no copy of any image (below %.2f MB): "
                 "%s, %.2f MB\n",
                 mb(set), mb(goal), met ? "met" : "MISSED", mb(growth));
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissed;
 }

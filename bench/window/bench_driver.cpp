@@ -155,6 +155,9 @@ constexpr double kPresentMedianGoal = 1.25;
 constexpr double kPresentTailGoal = 1.5; // 99th percentile
 constexpr double kStartUpGoal = 1.15;    // against the baseline at the window's size with text
 constexpr double kMemoryGoal = 1.05;     // the window's extra peak over the 13 images it adds
+// The exit status of a run that measured everything but missed a goal, told apart from 1, a
+// benchmark that could not run: the figures are noisy on a shared machine, their measuring is not.
+constexpr int kGoalMissed = 3;
 
 constexpr double kImageBytes = double(stimuli::kRowBytes) * stimuli::kSide;
 // The test images: the set less the reference image, which the baseline shows too.
@@ -335,5 +338,5 @@ int main(int argc, char** argv) {
                 "%zu of the first run alone (%d processes)\n",
                 rounds, steady.painted[kWindow].size(), presentRounds, presentations,
                 firstRun.painted[kWindow].size(), firstRunRounds);
-    return met ? 0 : 1;
+    return met ? 0 : kGoalMissed;
 }
