@@ -283,6 +283,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_control(const char* name, int field) {
 //   0 the window's title          1 the display's accessible name  2 the grid's accessible name
 //   3 the font families, by commas 4 the font's pixel height        5 the grid's column widths
 //   6 the grid's row height        7 the grid's line width          8 client width, height
+//   9 the copy command's caption
 EMSCRIPTEN_KEEPALIVE const char* tm_window(int field) {
     auto join = [](const auto& items) {
         std::string out;
@@ -324,6 +325,8 @@ EMSCRIPTEN_KEEPALIVE const char* tm_window(int field) {
     case 8:
         return handOut(std::to_string(app::kClientWidth) + "," +
                        std::to_string(app::kClientHeight));
+    case 9:
+        return handOut(std::string(app::kCopyAnswersCaption));
     default:
         return handOut("");
     }
