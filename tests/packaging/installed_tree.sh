@@ -60,6 +60,18 @@ check_installed_tree() {
         fail "Icon=$icon has no scalable picture"
     grep -qx 'Categories=Education;Science;' "$desktop" || fail "categories"
     grep -q '^Name\[ja\]=' "$desktop" || fail "no Japanese name"
+    # The installed program carries its translations within it, and for each language it speaks
+    # the menu and the software centres have a name and a summary (English being the entries'
+    # own language, untagged).
+    local languages language
+    languages=$("$prefix/bin/tintmeter" --help | sed -n 's/^ *\(ja, .*\)$/\1/p' | tr -d ',')
+    [[ $languages == "ja de en es fr" ]] ||
+        fail "the installed tintmeter speaks \"$languages\", not ja de en es fr"
+    for language in ${languages/en/}; do
+        for key in Name GenericName Comment Keywords; do
+            grep -q "^$key\[$language\]=" "$desktop" || fail "the desktop entry has no $key[$language]"
+        done
+    done
 
     # validate-tree also checks that the metadata's launchable names an installed desktop file.
     appstreamcli validate-tree --no-net "$prefix" ||
@@ -67,6 +79,12 @@ check_installed_tree() {
     local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
     grep -q "<release version=\"$version\"" "$metainfo" || fail "metadata lacks release $version"
     grep -q '<screenshot type="default">' "$metainfo" || fail "metadata has no screenshot"
+    for language in ${languages/en/}; do
+        for element in name summary; do
+            grep -q "<$element xml:lang=\"$language\">" "$metainfo" ||
+                fail "the metadata has no $element in $language"
+        done
+    done
 
     # One licence in all three places: the source's LICENSE, the package's copyright file (in
     # Debian's name for it, its text indented) and the metadata (in SPDX's name).
