@@ -278,7 +278,7 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     // shortcut is taken before the key reaches the key preview: no answer, and not the close key.
     auto* copy = new QAction(translated(kCopyAnswersCaption), this);
     copy->setObjectName(QStringLiteral("copyAnswers"));
-    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcuts(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(answersLine() + u'\n'); });
