@@ -25,6 +25,8 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi          # a screen reader's view, over AT-SPI
     debootstrap                                       # fresh roots for the README's commands (CI)
     git                                               # the Windows package's source stamp
+    chromium firefox-esr                              # the browser edition's tests, headless
+    python3                                           # a Firefox profile's page zoom (sqlite3)
 )
 
 wanted=("${build_packages[@]}")
@@ -64,4 +66,12 @@ if [[ "${1:-}" == "--test" ]]; then
     # from the clang++ the fuzz build will run.
     clang_version=$(clang++ -dumpversion)
     install_missing "libclang-rt-${clang_version%%.*}-dev"
+
+    # Node and npm drive the browsers in the web tests. Debian's, unless this machine has a Node
+    # of its own already: one installed from elsewhere brings its own npm, which Debian's npm
+    # package conflicts with.
+    node_packages=()
+    command -v node >/dev/null || node_packages+=(nodejs)
+    command -v npm >/dev/null || node_packages+=(npm)
+    install_missing "${node_packages[@]}"
 fi

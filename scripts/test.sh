@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON
 cmake --build build
+# The browser edition's pages, which the web tests (label web) open in Chromium and Firefox.
+scripts/web.sh build-web
 # Every test but the proof on fresh roots (label fresh), which CI runs after this command.
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE '^fresh$'
 

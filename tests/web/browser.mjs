@@ -15,7 +15,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // puppeteer-core lives where `npm ci` put it (the build tree), not beside these sources.
 const modules = process.env.TINTMETER_WEB_MODULES;
 if (!modules) throw new Error('TINTMETER_WEB_MODULES is not set: the directory holding node_modules/puppeteer-core');
-const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
+const puppeteer = createRequire(path.resolve(modules, 'package.json'))('puppeteer-core');
 
 export const browserNames = ['chromium', 'firefox'];
 

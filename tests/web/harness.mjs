@@ -114,7 +114,7 @@ export class TintmeterPage {
                 return !!e && !e.hidden && getComputedStyle(e).display !== 'none';
             };
             return {
-                dpr: devicePixelRatio, x: r.x, y: r.y, width: r.width, height: r.height,
+                dpr: devicePixelRatio, x: r.x, y: r.y, width: r.width, height: r.height, scrollX, scrollY,
                 canvasWidth: display.width, canvasHeight: display.height,
                 innerWidth, innerHeight, noExact: shown('no-exact'), ended: shown('ended'),
                 focus: document.activeElement?.id || null,
@@ -131,25 +131,30 @@ export class TintmeterPage {
     }
 
     // Scrolls the display into the viewport (the page scrolls, as the window does, where it
-    // does not fit) and returns the viewport as the browser drew it, in device pixels, with the
-    // display's expected top-left corner in it.
-    async shot() {
+    // does not fit) and returns what the browser drew around it, in device pixels: a margin of
+    // `margin` device pixels all round the display's box, which lies at `near` in the image.
+    // Pass margin null for the whole viewport.
+    async shot(margin = 6) {
         await this.page.evaluate(() => document.getElementById('display').scrollIntoView({ block: 'nearest', inline: 'nearest' }));
         const s = await this.state();
-        let png;
-        if (this.name === 'chromium') {
-            // The compositor's frame of the viewport at the device scale, not a re-rendering.
-            const cdp = await this.page.createCDPSession();
-            png = Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
-            await cdp.detach();
-        } else {
-            // Firefox's WebDriver BiDi screenshot draws the viewport anew at the chrome's device
-            // pixel ratio: device pixels where the scale is layout.css.devPixelsPerPx, but CSS
-            // pixels under a page zoom (which callers must not compare pixel for pixel).
-            png = Buffer.from(await this.page.screenshot({ encoding: 'binary' }));
+        const near = { x: s.x * s.dpr, y: s.y * s.dpr };
+        let clip;
+        if (margin !== null) {
+            // A clip on whole device pixels, so the browser has nothing to resample.
+            const x0 = Math.max(0, Math.floor(near.x) - margin), y0 = Math.max(0, Math.floor(near.y) - margin);
+            const size = 857 + 2 * margin;
+            clip = { x: x0 / s.dpr + s.scrollX, y: y0 / s.dpr + s.scrollY, width: size / s.dpr, height: size / s.dpr };
+            near.x -= x0;
+            near.y -= y0;
         }
+        // Chromium: Page.captureScreenshot of the compositor's frame, clip scale 1, so one
+        // device pixel per pixel. Firefox: WebDriver BiDi's browsingContext.captureScreenshot,
+        // which draws the page anew at the chrome's device pixel ratio: device pixels where the
+        // scale is layout.css.devPixelsPerPx, but CSS pixels under a page zoom (which callers
+        // must not compare pixel for pixel).
+        const png = Buffer.from(await this.page.screenshot({ encoding: 'binary', clip, captureBeyondViewport: false }));
         const image = decodePng(png);
-        return { image, state: s, near: { x: s.x * s.dpr, y: s.y * s.dpr } };
+        return { image, state: s, near };
     }
 
     // Where the display's picture is and which of the stimulus set it is, pixel for pixel.

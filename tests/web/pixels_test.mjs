@@ -35,7 +35,8 @@ await runCases(cases, async c => {
         }));
         checkEqual(box, [857, 857], 'device-pixel content box');
         if (screenshotIsDevicePixels(c)) {
-            const { image, near } = await t.shot();
+            // The whole viewport, its size checked to be the device's.
+            const { image, near } = await t.shot(null);
             const expectedWidth = Math.round(s.innerWidth * s.dpr);
             check(Math.abs(image.width - expectedWidth) <= 1,
                 `screenshot ${image.width} wide, not the viewport's ${expectedWidth} device pixels`);
