@@ -27,13 +27,15 @@ fi
 # emscripten's JavaScript tools load acorn from Debian's node module directory, which a Node
 # that did not come from Debian does not search by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-# Debian's emscripten carries its library cache prebuilt; where the user may not write there,
-# emcc gets a copy of its own in the build directory (it takes its lock file there).
+# Debian's emscripten carries its library cache prebuilt, but a newer emcc also writes into it
+# as it links (the symbols of each library, a lock file). Where the user may not write there,
+# emcc gets a cache of its own in the build directory: the same files, linked, in directories
+# it may write to.
 cache=$(em-config CACHE 2>/dev/null || true)
-if [[ -n $cache && -d $cache && ! -w $cache && -z ${EM_CACHE:-} ]]; then
-    mkdir -p "$out"
+if [[ -z ${EM_CACHE:-} && -n $cache && -d $cache && ! -w $cache ]]; then
     if [[ ! -d $out/em-cache ]]; then
-        cp -a "$cache" "$out/em-cache.partial"
+        mkdir -p "$out"
+        cp -rs "$cache/." "$out/em-cache.partial"
         mv "$out/em-cache.partial" "$out/em-cache"
     fi
     export EM_CACHE=$PWD/$out/em-cache
