@@ -4,8 +4,9 @@
 // page's Content-Security-Policy.
 //
 // The page hands over the reference picture as the build stored it (see web/make_page.py), asks
-// for the pictures to be made, then calls the handlers. Pictures stay in this module's memory; the
-// page is only told which of the fourteen to draw, never its level.
+// for the pictures to be made, then calls the handlers. Pictures stay in this module's memory, and
+// so does the run order: the page is handed a picture's pixels to draw and keeps nothing of which
+// one it was where the document or a screen reader could show it.
 #include "app/build_config.h"
 #include "app/form1_description.h"
 #include "experiment/trial_procedure.h"
@@ -13,11 +14,10 @@
 #include "stimuli/magenta_mix.h"
 #include "stimuli/stored_form.h"
 
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <emscripten/emscripten.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +30,9 @@ namespace experiment = tintmeter::experiment;
 namespace stimuli = tintmeter::stimuli;
 namespace app = tintmeter::app;
 
-// Calls into the page. Each names a control by the part it plays, never a level: the page learns
-// which picture slot to draw (0 to 13, in the order of kSetLevels, which is not the run order),
-// and even that is the procedure's holder, not the level index of the presentation.
+// Calls into the page, which answers them in its script (Module.page). A picture is handed over
+// as a view of its pixels in this module's memory, with its place in the set (kSetLevels' order)
+// so that the page can keep one ImageData per picture.
 // clang-format off
 EM_JS(void, pageShowPicture, (int slot, const std::uint8_t* rgba, int side), {
     Module.page.showPicture(slot, new Uint8ClampedArray(HEAPU8.buffer, rgba, side * side * 4), side);
@@ -82,8 +82,8 @@ constexpr std::size_t kPixels = std::size_t{stimuli::kSide} * stimuli::kSide;
 
 // Where the holder's picture is kept: its level's place in kSetLevels.
 std::size_t slotOf(experiment::Holder holder) {
-    const auto found = std::find(stimuli::kSetLevels.begin(), stimuli::kSetLevels.end(),
-                                 holder.stimulusLevel);
+    const auto found =
+        std::find(stimuli::kSetLevels.begin(), stimuli::kSetLevels.end(), holder.stimulusLevel);
     return static_cast<std::size_t>(found - stimuli::kSetLevels.begin());
 }
 
