@@ -4,8 +4,7 @@
 //            carries it, in a fresh browser (cold) and then again in the same one;
 //   presentation: from a key's event to the next picture drawn into the canvas, and to the
 //            frame that carries it, over N presentations (runs of Y presses, Enter for the next);
-//   memory: after all that, the renderer's resident memory, and in Chromium the JS heap and the
-//            WebAssembly memory.
+//   memory: after all that, the page's renderer process's memory, and in Chromium the JS heap.
 // No figure is held to a goal here: the figures are printed, and docs/web.md gives them.
 import fs from 'node:fs';
 import { parseArgs } from 'node:util';
@@ -34,7 +33,10 @@ function recordTimes() {
         const drawn = performance.now();
         const pressed = key;
         key = null;
-        requestAnimationFrame(frame => {
+        // The next frame's callbacks run once the frame that commits this picture has begun;
+        // its own time stamp may lie before the draw, so the clock is read inside it.
+        requestAnimationFrame(() => {
+            const frame = performance.now();
             if (times.firstPaint === null) {
                 times.firstPaint = drawn;
                 times.firstFrame = frame;
@@ -42,7 +44,8 @@ function recordTimes() {
                 times.presentations.push([drawn - pressed, frame - pressed]);
             }
         });
-    }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-paints'] });
+    // The document, not its root element, which the parser may not have made yet.
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-paints'] });
 }
 
 function percentile(values, p) {
@@ -58,31 +61,30 @@ async function open(page) {
     return page.evaluate(() => [window.__bench.firstPaint, window.__bench.firstFrame]);
 }
 
-// The resident memory of the browser's processes that render pages, in MB.
-function rendererResident(browser, name) {
+// The proportional set size, in MB, of the largest of the browser's processes that render
+// pages: the page's own (others are spares), its shared libraries counted in shares.
+function rendererMemory(browser, name) {
     const root = browser.process().pid;
-    const all = fs.readdirSync('/proc').filter(p => /^\d+$/.test(p));
     const parent = pid => Number(fs.readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ')[1]);
     const descends = pid => {
         for (let p = pid; p > 1; p = parent(p)) if (p === root) return true;
         return false;
     };
-    let kb = 0, count = 0;
-    for (const pid of all) {
-        let cmdline;
+    let largest = { pss: 0, rss: 0 };
+    for (const pid of fs.readdirSync('/proc').filter(p => /^\d+$/.test(p))) {
         try {
-            cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-            if (!descends(Number(pid))) continue;
+            const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+            const renders = name === 'chromium' ? cmdline.includes('--type=renderer') : cmdline.includes('-isForBrowser');
+            if (!renders || !descends(Number(pid))) continue;
+            const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+            const pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]) / 1024;
+            const rss = Number(/^Rss:\s+(\d+)/m.exec(rollup)[1]) / 1024;
+            if (pss > largest.pss) largest = { pss, rss };
         } catch {
-            continue;
+            // gone, or not ours to read
         }
-        const renders = name === 'chromium' ? cmdline.includes('--type=renderer') : cmdline.includes('-isForBrowser');
-        if (!renders) continue;
-        const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-        kb += Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
-        ++count;
     }
-    return { mb: kb / 1024, count };
+    return largest;
 }
 
 const session = await launch(values.browser, { scale: Number(values.scale) });
@@ -105,14 +107,11 @@ try {
     await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const times = (await page.evaluate(() => window.__bench.presentations)).slice(0, presentations);
 
-    const memory = { renderer: rendererResident(browser, values.browser) };
+    const memory = { renderer: rendererMemory(browser, values.browser) };
     if (values.browser === 'chromium') {
         const cdp = await page.createCDPSession();
         await cdp.send('HeapProfiler.collectGarbage');
         memory.heap = await cdp.send('Runtime.getHeapUsage');
-        const prototype = await page.evaluateHandle(() => WebAssembly.Memory.prototype);
-        const memories = await page.queryObjects(prototype);
-        memory.wasm = await page.evaluate(list => list.reduce((sum, m) => sum + m.buffer.byteLength, 0), memories);
         await cdp.detach();
     }
 
@@ -123,9 +122,9 @@ try {
     const drawn = times.map(t => t[0]), framed = times.map(t => t[1]);
     console.log(`key to next picture drawn, ${times.length} presentations: median ${ms(median(drawn))}, 99th percentile ${ms(percentile(drawn, 99))}, max ${ms(Math.max(...drawn))}`);
     console.log(`key to the frame carrying it: median ${ms(median(framed))}, 99th percentile ${ms(percentile(framed, 99))}, max ${ms(Math.max(...framed))}`);
-    console.log(`renderer resident after ${keys} keys: ${memory.renderer.mb.toFixed(1)} MB in ${memory.renderer.count} process(es)`);
+    console.log(`the page's renderer after ${keys} keys: proportional set ${memory.renderer.pss.toFixed(1)} MB, resident ${memory.renderer.rss.toFixed(1)} MB`);
     if (memory.heap)
-        console.log(`JS heap used ${(memory.heap.usedSize / 1048576).toFixed(1)} MB of ${(memory.heap.totalSize / 1048576).toFixed(1)} MB; WebAssembly memory ${(memory.wasm / 1048576).toFixed(1)} MB`);
+        console.log(`JS heap used ${(memory.heap.usedSize / 1048576).toFixed(1)} MB of ${(memory.heap.totalSize / 1048576).toFixed(1)} MB (the WebAssembly memory and the canvas lie outside it, inside the renderer's)`);
 } finally {
     await session.close();
 }

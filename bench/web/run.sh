@@ -8,6 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 [[ -f build-web/tintmeter.html ]] || scripts/web.sh build-web
-modules=build-web/bench-node
+modules=build-web/node
 tests/web/npm_ci.sh tests/web "$modules"
 TINTMETER_WEB_MODULES=$PWD/$modules node bench/web/bench.mjs --page build-web/tintmeter.html "$@"
