@@ -58,7 +58,10 @@ const median = values => percentile(values, 50);
 async function open(page) {
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.__bench?.firstFrame !== null, { timeout: 30000, polling: 'raf' });
-    return page.evaluate(() => [window.__bench.firstPaint, window.__bench.firstFrame]);
+    return page.evaluate(() => {
+        const navigation = performance.getEntriesByType('navigation')[0];
+        return [window.__bench.firstPaint, window.__bench.firstFrame, navigation.domInteractive, navigation.loadEventEnd];
+    });
 }
 
 // The proportional set size, in MB, of the largest of the browser's processes that render
@@ -91,7 +94,7 @@ const session = await launch(values.browser, { scale: Number(values.scale) });
 try {
     const { page, browser } = session;
     await page.evaluateOnNewDocument(recordTimes);
-    const [coldPaint, coldFrame] = await open(page);
+    const [coldPaint, coldFrame, coldParsed, coldLoaded] = await open(page);
     const warm = [];
     for (let i = 0; i < opens; ++i) warm.push(await open(page));
 
@@ -119,6 +122,7 @@ try {
     console.log(`page: ${values.page} (${fs.statSync(values.page).size} bytes); ${label}`);
     console.log(`open to reference drawn: cold ${ms(coldPaint)}, then median ${ms(median(warm.map(w => w[0])))} over ${opens}`);
     console.log(`open to the frame carrying it: cold ${ms(coldFrame)}, then median ${ms(median(warm.map(w => w[1])))}`);
+    console.log(`  of which the file parsed (domInteractive): cold ${ms(coldParsed)}, then median ${ms(median(warm.map(w => w[2])))}; its scripts run (load event): cold ${ms(coldLoaded)}, then ${ms(median(warm.map(w => w[3])))}`);
     const drawn = times.map(t => t[0]), framed = times.map(t => t[1]);
     console.log(`key to next picture drawn, ${times.length} presentations: median ${ms(median(drawn))}, 99th percentile ${ms(percentile(drawn, 99))}, max ${ms(Math.max(...drawn))}`);
     console.log(`key to the frame carrying it: median ${ms(median(framed))}, 99th percentile ${ms(percentile(framed, 99))}, max ${ms(Math.max(...framed))}`);
