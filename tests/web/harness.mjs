@@ -71,7 +71,9 @@ export class TintmeterPage {
         const t = new TintmeterPage(session, options);
         try {
             if (beforeLoad) t.requests = await beforeLoad(t.page);
-            await t.page.goto(fileUrl(options.page), { waitUntil: 'load' });
+            // In Japanese, the window's own texts, whatever language the browser prefers: the
+            // experimenter's choice of the page's language.
+            await t.page.goto(`${fileUrl(options.page)}?lang=ja`, { waitUntil: 'load' });
             await t.waitForPaints(1);
             // Firefox applies a page zoom once the page has loaded, as when a participant zooms
             // a page already open: wait for it to arrive and for the page to settle after it.
