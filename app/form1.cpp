@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -283,8 +284,14 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     connect(copy, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(answersLine() + u'\n'); });
     addAction(copy);
-    grid()->addAction(copy);
-    grid()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The menu pops up and the handler returns, as every handler of the window runs to its end;
+    // a menu run in a loop of its own would hold the handler that opened it until it closed.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("gridMenu"));
+    menu->addAction(copy);
+    grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid(), &QWidget::customContextMenuRequested, menu,
+            [this, menu](QPoint at) { menu->popup(grid()->viewport()->mapToGlobal(at)); });
 
     const int shift = layOutForScale(screen()->devicePixelRatio());
     // The window keeps below its controls the margin it has at scale 1.

@@ -4,8 +4,10 @@
 #include "threshold/answers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 
 namespace tintmeter::app {
 namespace {
@@ -62,13 +64,20 @@ TEST_F(WindowCopyTest, CopiesTheRunInGridOrderForTheThresholdTool) {
     ASSERT_EQ(parsed.runs.size(), 1U);
     EXPECT_EQ(parsed.runs[0], expected);
 
-    // The grid's context menu offers the same, and with the grid focused Ctrl+C still copies.
-    form.grid()->setFocus();
+    // A right click on the grid opens its menu, whose one item copies the same; then, with the
+    // grid focused, Ctrl+C still copies.
     QGuiApplication::clipboard()->clear();
-    ASSERT_EQ(form.grid()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    ASSERT_EQ(form.grid()->actions().size(), 1);
-    form.grid()->actions().first()->trigger();
+    const QPoint onGrid = form.grid()->mapTo(&form, QPoint(100, 30));
+    QTest::mouseClick(form.windowHandle(), Qt::RightButton, Qt::NoModifier, onGrid);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu on a right click on the grid";
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(nn(), experiment::kLevelCount + 1) << "the menu opened, the run stands";
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(menu->actions().first()).center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(copied(), expectedLine + u'\n');
+    form.grid()->setFocus();
     copyByKeys();
     EXPECT_EQ(copied(), expectedLine + u'\n');
 

@@ -90,7 +90,7 @@ protected:
     }
 
 private:
-    enum class Expect { Answer, Nothing, Button, Anything };
+    enum class Expect { Answer, Nothing, Button, Anything, NoPopup };
 
     Snapshot snapshot() const {
         Snapshot s;
@@ -174,6 +174,26 @@ private:
         std::ostringstream text;
         text << (twice ? "double click" : "click") << (button == Qt::RightButton ? " (right)" : "")
              << " at " << at.x() << "," << at.y();
+        // A right click on the grid opens its copy menu (the second click of a double one may
+        // already have closed it), and nothing else opens one; Escape, as a participant would
+        // press it, closes the menu again before the next event.
+        const bool menuClick = button == Qt::RightButton && rectOf("StringGrid1").contains(at);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            if (!menuClick || popup->objectName() != QStringLiteral("gridMenu")) {
+                text << ": opened " << popup->objectName().toStdString();
+                expect_ = Expect::NoPopup;
+            }
+            QTest::keyClick(popup, Qt::Key_Escape);
+        }
+        // The window system hands the activation back to the window the menu came from; the
+        // offscreen platform leaves that to the program.
+        if (menuClick && !form.isActiveWindow()) {
+            form.activateWindow();
+            if (!QTest::qWaitForWindowActive(&form)) {
+                text << ": the window did not become active again";
+                expect_ = Expect::NoPopup;
+            }
+        }
         return text.str();
     }
 
@@ -291,6 +311,8 @@ private:
                 return "the start button did not step on by one";
             }
             break;
+        case Expect::NoPopup:
+            return "a menu opened where the window has none";
         case Expect::Anything:
             // A click or two starts a run or steps on; only a new run goes back, to its first
             // or second presentation, with its answers emptied. (A double click on the start
