@@ -10,6 +10,12 @@ import { decodePng, encodePng, findImage, identify, readStimulusSet } from './im
 export { launch, fileUrl } from './browser.mjs';
 export * from './images.mjs';
 
+// The experiment page's address as the tests open it: in Japanese, the window's own texts,
+// whatever language the browser prefers (the experimenter's choice of the page's language).
+export function experimentUrl(file) {
+    return `${fileUrl(file)}?lang=ja`;
+}
+
 // --browser chromium|firefox, --page FILE, and, where the test compares pictures, --stimuli DIR
 // (the desktop's set from `tintmeter-stimuli export DIR`); --out DIR keeps what a failing case saw.
 export function options(extra = {}) {
@@ -71,9 +77,7 @@ export class TintmeterPage {
         const t = new TintmeterPage(session, options);
         try {
             if (beforeLoad) t.requests = await beforeLoad(t.page);
-            // In Japanese, the window's own texts, whatever language the browser prefers: the
-            // experimenter's choice of the page's language.
-            await t.page.goto(`${fileUrl(options.page)}?lang=ja`, { waitUntil: 'load' });
+            await t.page.goto(experimentUrl(options.page), { waitUntil: 'load' });
             await t.waitForPaints(1);
             // Firefox applies a page zoom once the page has loaded, as when a participant zooms
             // a page already open: wait for it to arrive and for the page to settle after it.

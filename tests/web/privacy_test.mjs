@@ -3,10 +3,10 @@
 // the page), a connection the page might try is refused by its own security policy, and no
 // cookie, localStorage, sessionStorage, IndexedDB or Cache Storage is written, nor even tried.
 import http from 'node:http';
-import { TintmeterPage, options, runCases, check, checkEqual, fileUrl } from './harness.mjs';
+import { TintmeterPage, options, runCases, check, checkEqual, experimentUrl } from './harness.mjs';
 
 const opts = options();
-const pageUrl = fileUrl(opts.page);
+const pageUrl = experimentUrl(opts.page);
 
 // Recorded in the page before any of its own script runs: every try at storage, even one undone
 // at once.
