@@ -3,7 +3,8 @@
 //   screenshot.mjs --page tintmeter.html --out docs/web_scale_1.5.png
 import fs from 'node:fs';
 import { parseArgs } from 'node:util';
-import { launch, fileUrl } from './browser.mjs';
+import { launch } from './browser.mjs';
+import { experimentUrl } from './harness.mjs';
 import { encodePng, decodePng } from './images.mjs';
 
 const { values } = parseArgs({ options: { page: { type: 'string' }, out: { type: 'string' } } });
@@ -13,7 +14,7 @@ const scale = 1.5;
 const session = await launch('chromium', { scale, width: 1300, height: 1100 });
 try {
     const { page } = session;
-    await page.goto(fileUrl(values.page), { waitUntil: 'load' });
+    await page.goto(experimentUrl(values.page), { waitUntil: 'load' });
     const paints = () => page.evaluate(() => Number(document.documentElement.dataset.paints || 0));
     await page.waitForFunction(() => Number(document.documentElement.dataset.paints || 0) >= 1, { polling: 'raf' });
     const answers = 'yYNnyNYynNYnyY';
