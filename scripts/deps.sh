@@ -25,13 +25,19 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi          # a screen reader's view, over AT-SPI
     debootstrap                                       # fresh roots for the README's commands (CI)
     git                                               # the Windows package's source stamp
-    chromium firefox-esr                              # the browser edition's tests, headless
-    python3                                           # a Firefox profile's page zoom (sqlite3)
 )
+# The browser edition's tests: the two browsers they drive headless, and python3 for a Firefox
+# profile's page zoom (sqlite3). Left out where those tests are (TINTMETER_TEST_WEB=0).
+web_test_packages=(chromium firefox-esr python3)
 
 wanted=("${build_packages[@]}")
+testing_web=false
 if [[ "${1:-}" == "--test" ]]; then
     wanted+=("${test_packages[@]}")
+    if [[ ${TINTMETER_TEST_WEB:-1} != 0 ]]; then
+        wanted+=("${web_test_packages[@]}")
+        testing_web=true
+    fi
 fi
 
 sudo=()
@@ -70,8 +76,10 @@ if [[ "${1:-}" == "--test" ]]; then
     # Node and npm drive the browsers in the web tests. Debian's, unless this machine has a Node
     # of its own already: one installed from elsewhere brings its own npm, which Debian's npm
     # package conflicts with.
-    node_packages=()
-    command -v node >/dev/null || node_packages+=(nodejs)
-    command -v npm >/dev/null || node_packages+=(npm)
-    install_missing "${node_packages[@]}"
+    if $testing_web; then
+        node_packages=()
+        command -v node >/dev/null || node_packages+=(nodejs)
+        command -v npm >/dev/null || node_packages+=(npm)
+        install_missing "${node_packages[@]}"
+    fi
 fi

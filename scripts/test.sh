@@ -9,8 +9,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERRO
 cmake --build build
 # The browser edition's pages, which the web tests (label web) open in Chromium and Firefox.
 scripts/web.sh build-web
-# Every test but the proof on fresh roots (label fresh), which CI runs after this command.
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE '^fresh$'
+# Every test but the proof on fresh roots (label fresh), which CI runs after this command. With
+# TINTMETER_TEST_WEB=0 the web tests are left out (the pages are still built): CI's fresh roots
+# set it, as they cannot reach the npm registry the tests' driver comes from.
+excluded='^fresh$'
+if [[ ${TINTMETER_TEST_WEB:-1} == 0 ]]; then
+    echo "test.sh: web tests left out (TINTMETER_TEST_WEB=0)"
+    excluded='^(fresh|web)$'
+fi
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)" -LE "$excluded"
 
 # CI runs the passes below on its own machine only; in the fresh roots it proves the command on,
 # it sets TINTMETER_TEST_SANITIZERS=0 to keep within its time.

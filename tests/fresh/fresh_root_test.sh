@@ -164,8 +164,11 @@ if [[ $release == trixie ]]; then
     prove_window "the installed package"
 
     # The sanitizer and fuzz passes, the same code built twice more, run on the host alone:
-    # with them the root would take CI past its time.
-    in_root TINTMETER_TEST_SANITIZERS=0 bash -c "cd /root/tintmeter && $test_command" \
+    # with them the root would take CI past its time. So do the web tests: their driver comes
+    # from the npm registry, which this network reaches only through a certificate authority the
+    # host trusts and a fresh root does not, and the two browsers would add some 6 minutes of
+    # installing and 9 of tests. The root still builds the pages.
+    in_root TINTMETER_TEST_SANITIZERS=0 TINTMETER_TEST_WEB=0 bash -c "cd /root/tintmeter && $test_command" \
         >"$work/test.log" 2>&1 ||
         { tail -n 80 "$work/test.log" >&2; fail "$release: $test_command"; }
     grep -E '^[0-9]+% tests passed|tests passed,' "$work/test.log" | sed "s/^/ok: $release: /"
