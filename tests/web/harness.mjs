@@ -86,6 +86,7 @@ export class TintmeterPage {
                 want => Math.abs(devicePixelRatio / want - 1) < 0.02, { timeout: 15000 }, scale * zoom);
             await t.page.evaluate(() => new Promise(resolve =>
                 requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 50)))));
+            await t.settle();
         } catch (error) {
             await session.close();
             throw error;
@@ -95,6 +96,13 @@ export class TintmeterPage {
 
     close() {
         return this.session.close();
+    }
+
+    // Waits until the display has not been drawn again for 150 ms: a picture drawn late (a
+    // resize answered on a busy machine) would otherwise be taken for a key's.
+    async settle() {
+        for (let last = -1, now = await this.paints(); now !== last; last = now, now = await this.paints())
+            await this.page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 150))));
     }
 
     paints() {
