@@ -18,7 +18,8 @@ const { values } = parseArgs({
     },
 });
 if (!values.page || !fs.existsSync(values.page)) throw new Error(`no page at ${values.page}: run scripts/web.sh first`);
-const url = fileUrl(values.page);
+// In Japanese, as the tests open it, whatever language the browser prefers.
+const url = `${fileUrl(values.page)}?lang=ja`;
 const presentations = Number(values.presentations), opens = Number(values.opens);
 
 // Installed ahead of the page's own script: the times of the first picture, of every key, and
