@@ -3,8 +3,8 @@
 # NumPy with apt if they are missing, renders stimuli/reference/scene.py with Cycles on the CPU,
 # maps its colours with stimuli/reference/finish.py and writes the stored picture and its mask.
 #
-#   scripts/make_reference.sh [--refit] [OUT_DIR]
-#   scripts/make_reference.sh --region X0 Y0 X1 Y1
+#   scripts/make_reference.sh [--keep PASS_DIR] [--refit] [OUT_DIR]
+#   scripts/make_reference.sh [--keep PASS_DIR] --region X0 Y0 X1 Y1
 #
 # OUT_DIR defaults to stimuli/reference, replacing the committed files; the figure and
 # checksum tests then say whether the new picture may stay. The colours are mapped with the
@@ -14,6 +14,10 @@
 # --region renders only that part of the frame (pixels from the top left, end exclusive) and
 # compares it with the committed picture pixel for pixel: a check that this machine still makes
 # the same picture, in a fraction of the time. It writes nothing.
+# --keep keeps the render's linear passes in PASS_DIR (otherwise a temporary folder, removed at
+# the end), so the colours can be mapped again without rendering again, as a refit that misses
+# a figure's band needs:
+#   blender -b --factory-startup --python stimuli/reference/finish.py -- PASS_DIR OUT_DIR
 #
 # The frame is rendered in bands of rows, each by a Blender of its own on one thread,
 # BLENDER_JOBS (default: the number of processors) at a time. Cycles on several threads is not
@@ -32,6 +36,11 @@ bands=12 # a dozen, so that the costly middle of the frame is shared out
 refit=0
 region=(0 0 "$size" "$size")
 compare_only=0
+keep=
+if [[ "${1:-}" == "--keep" ]]; then
+    keep=$(realpath -m "$2")
+    shift 2
+fi
 if [[ "${1:-}" == "--region" ]]; then
     region=("$2" "$3" "$4" "$5")
     compare_only=1
@@ -54,8 +63,18 @@ if ! command -v blender >/dev/null || ! blender -b --factory-startup \
         install -y --no-install-recommends blender python3-numpy
 fi
 
-passes=$(mktemp -d)
-trap 'rm -rf "$passes"' EXIT
+if [[ -n $keep ]]; then
+    if [[ -e $keep && -n $(ls -A "$keep") ]]; then
+        # Bands of another render left there would be summed into this one.
+        echo "make_reference.sh: $keep is not empty" >&2
+        exit 2
+    fi
+    mkdir -p "$keep"
+    passes=$keep
+else
+    passes=$(mktemp -d)
+    trap 'rm -rf "$passes"' EXIT
+fi
 started=$SECONDS
 read -r x0 y0 x1 y1 <<<"${region[*]}"
 if ((x1 <= x0 || y1 <= y0)); then
@@ -106,9 +125,13 @@ if ((refit)); then
     "${finish[@]}" "$out"
 else
     # Kept aside first, as the remake may write over it.
-    cp "$committed/reference.bmp" "$passes/committed.bmp"
+    kept_aside=$(mktemp)
+    cp "$committed/reference.bmp" "$kept_aside"
     "${finish[@]}" "$out" "${committed_mapping[@]}"
-    if ! cmp -s "$out/reference.bmp" "$passes/committed.bmp"; then
+    same=0
+    cmp -s "$out/reference.bmp" "$kept_aside" && same=1
+    rm -f "$kept_aside"
+    if ((!same)); then
         echo "make_reference.sh: the remade picture differs from the committed one" >&2
         exit 1
     fi
