@@ -63,18 +63,18 @@ if ! command -v blender >/dev/null || ! blender -b --factory-startup \
         install -y --no-install-recommends blender python3-numpy
 fi
 
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+passes=$scratch/passes
 if [[ -n $keep ]]; then
     if [[ -e $keep && -n $(ls -A "$keep") ]]; then
         # Bands of another render left there would be summed into this one.
         echo "make_reference.sh: $keep is not empty" >&2
         exit 2
     fi
-    mkdir -p "$keep"
     passes=$keep
-else
-    passes=$(mktemp -d)
-    trap 'rm -rf "$passes"' EXIT
 fi
+mkdir -p "$passes"
 started=$SECONDS
 read -r x0 y0 x1 y1 <<<"${region[*]}"
 if ((x1 <= x0 || y1 <= y0)); then
@@ -125,13 +125,9 @@ if ((refit)); then
     "${finish[@]}" "$out"
 else
     # Kept aside first, as the remake may write over it.
-    kept_aside=$(mktemp)
-    cp "$committed/reference.bmp" "$kept_aside"
+    cp "$committed/reference.bmp" "$scratch/committed.bmp"
     "${finish[@]}" "$out" "${committed_mapping[@]}"
-    same=0
-    cmp -s "$out/reference.bmp" "$kept_aside" && same=1
-    rm -f "$kept_aside"
-    if ((!same)); then
+    if ! cmp -s "$out/reference.bmp" "$scratch/committed.bmp"; then
         echo "make_reference.sh: the remade picture differs from the committed one" >&2
         exit 1
     fi
