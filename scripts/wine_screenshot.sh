@@ -9,14 +9,6 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 package="build-windows/tintmeter-1.0.0.0-win64"
 [[ -f $package/tintmeter.exe ]] || { echo "no $package/tintmeter.exe: run scripts/windows.sh" >&2; exit 1; }
-# Wine picks fonts-lyx's TeX fonts for Latin text when they are installed (matplotlib, which the
-# reference sheet uses, brings them), and the picture would show symbols for the key names.
-if dpkg-query -W -f='${Status}' fonts-lyx 2>/dev/null | grep -q 'install ok installed'; then
-    echo "fonts-lyx is installed: Wine would draw the window's Latin text in TeX symbols;" \
-        "remove it first (apt-get remove fonts-lyx)" >&2
-    exit 1
-fi
-
 scripts/deps.sh --test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target screen_match grid_cells packaging_tests tintmeter-stimuli

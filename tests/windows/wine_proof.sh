@@ -52,6 +52,12 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 start_x 1600x1200x24
 timeout 600 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 ||
     fail "Wine could not set up its prefix: $(cat "$work/wineboot.log")"
+# The window's Latin text is set in Tahoma, which Wine lacks; left to itself Wine picks a stand-in
+# from whatever fonts the machine has, a TeX math font among them once matplotlib or MathJax is
+# installed, and the key names come out as symbols. DejaVu Sans, which the build installs, stands
+# in wherever the proof runs.
+"$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /t REG_SZ /d 'DejaVu Sans' \
+    /f >"$work/reg.log" 2>&1 || fail "Wine's registry took no font replacement: $(cat "$work/reg.log")"
 
 # Nothing to install beside the package: Wine's system directory holds the DLLs of Windows
 # itself, and no run-time of the compiler or of Qt. An API set (api-ms-win-..., which Qt's
