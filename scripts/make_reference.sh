@@ -27,11 +27,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size=857
-# The samples are taken in two runs, the second going on in each pixel's sequence where the
-# first stopped, and finish.py averages them by their counts: the picture was first made from
-# the first run, and the second brought its grain down. One run of all 3,072 would be the same
+# The samples may be taken in runs, each going on in every pixel's sequence where the one
+# before it stopped, and finish.py averages them by their counts: a run added later brings the
+# grain down without rendering the earlier ones again. One run of them all would be the same
 # picture but for the last bits of its sums, so a remake takes them as the committed one was.
-runs=("0 1024" "1024 2048")
+runs=("0 1024")
 bands=12 # a dozen, so that the costly middle of the frame is shared out
 refit=0
 region=(0 0 "$size" "$size")

@@ -1,47 +1,52 @@
 #!/usr/bin/env bash
-# Remakes docs/reference_sheet.jpg (a JPEG, to keep it small): the reference photograph judged
-# by eye, the committed picture beside two real photographs that Debian ships (scikit-image's
-# coffee and chelsea) and beside the picture the build used to render, and below them the test
-# images of levels 30, 45 and 60 mixed from it. Prints the BRISQUE score (OpenCV's quality
-# module with the LIVE model that opencv-data installs; lower reads more like a natural
-# photograph) of each picture on the sheet and of two more of scikit-image's photographs.
-# Installs with apt what it lacks; needs a build (BUILD_DIR, default build/) for the stimulus
-# tool.
+# Remakes docs/reference_sheet.jpg and docs/reference_detail.jpg (JPEGs, to keep them small):
+# the reference photograph judged by eye. The sheet shows the committed picture beside the one
+# it replaced and real photographs that Debian ships (OpenCV's cut fruit, fruits.jpg, and
+# scikit-image's coffee), and below them the test images of levels 30, 45 and 60 mixed from it;
+# the detail shows the middle of the heap at twice its size, from this picture and the one
+# before. Prints the BRISQUE score (OpenCV's quality module with the LIVE model that
+# opencv-data installs; lower reads more like a natural photograph) of each picture on the sheet
+# and of three more photographs. Installs with apt what it lacks; needs a build (BUILD_DIR,
+# default build/) for the stimulus tool.
 #
 #   scripts/reference_sheet.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-# The last commit whose picture came from the build-time renderer.
-old_render_commit=8cf282d
+# The last commit with the picture this one replaced.
+previous_commit=21757f6
 photos=/usr/lib/python3/dist-packages/skimage/data
+fruits=/usr/share/doc/opencv-doc/examples/data/fruits.jpg
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
 if ! /usr/bin/python3 -c 'import cv2; cv2.quality' 2>/dev/null || [[ ! -d $photos ]] ||
-    [[ ! -f /usr/share/opencv4/quality/brisque_model_live.yml ]] || ! command -v montage >/dev/null; then
+    [[ ! -f /usr/share/opencv4/quality/brisque_model_live.yml ]] || [[ ! -f $fruits ]] ||
+    ! command -v montage >/dev/null; then
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-        install -y --no-install-recommends python3-opencv opencv-data python3-skimage imagemagick
+        install -y --no-install-recommends python3-opencv opencv-data opencv-doc python3-skimage \
+        imagemagick
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --build "$build" --target tintmeter-stimuli
 "$build"/tintmeter-stimuli make stimuli/reference/reference.bmp "$work/set" >/dev/null
-git show "$old_render_commit:stimuli/reference/reference.bmp" >"$work/old_render.bmp"
+git show "$previous_commit:stimuli/reference/reference.bmp" >"$work/previous.bmp"
 
-/usr/bin/python3 - "$work" "$photos" <<'EOF'
+/usr/bin/python3 - "$work" "$photos" "$fruits" <<'EOF'
 import sys
 import cv2
 
-work, photos = sys.argv[1:]
+work, photos, fruits = sys.argv[1:]
 model = "/usr/share/opencv4/quality/brisque_model_live.yml"
 ranges = "/usr/share/opencv4/quality/brisque_range_live.yml"
 for name, path in [("reference (this picture)", "stimuli/reference/reference.bmp"),
-                   ("old render", f"{work}/old_render.bmp"),
+                   ("the picture before", f"{work}/previous.bmp"),
+                   ("fruits (photograph)", fruits),
                    ("coffee (photograph)", f"{photos}/coffee.png"),
                    ("chelsea (photograph)", f"{photos}/chelsea.png"),
                    ("astronaut (photograph)", f"{photos}/astronaut.png"),
@@ -55,11 +60,19 @@ tile=(-resize x428)
 mkdir -p docs
 montage -font DejaVu-Sans -pointsize 14 -background white -geometry +4+4 -tile 4x \
     -label "reference" \( stimuli/reference/reference.bmp "${tile[@]}" \) \
+    -label "the picture before" \( "$work/previous.bmp" "${tile[@]}" \) \
+    -label "photograph: fruits" \( "$fruits" "${tile[@]}" \) \
     -label "photograph: coffee" \( "$photos/coffee.png" "${tile[@]}" \) \
-    -label "photograph: chelsea" \( "$photos/chelsea.png" "${tile[@]}" \) \
-    -label "old render" \( "$work/old_render.bmp" "${tile[@]}" \) \
     -label "level 30" \( "$work/set/Image30.bmp" "${tile[@]}" \) \
     -label "level 45" \( "$work/set/Image45.bmp" "${tile[@]}" \) \
     -label "level 60" \( "$work/set/Image60.bmp" "${tile[@]}" \) \
     -depth 8 -quality 90 -strip docs/reference_sheet.jpg
 echo "wrote docs/reference_sheet.jpg"
+
+# The heap's middle at twice its size, each pixel a 2 x 2 block, as the eye judges the fruit.
+detail=(-crop 300x260+280+200 +repage -filter point -resize 200%)
+montage -font DejaVu-Sans -pointsize 14 -background white -geometry +4+4 -tile 2x \
+    -label "reference, 2x" \( stimuli/reference/reference.bmp "${detail[@]}" \) \
+    -label "the picture before, 2x" \( "$work/previous.bmp" "${detail[@]}" \) \
+    -depth 8 -quality 92 -strip docs/reference_detail.jpg
+echo "wrote docs/reference_detail.jpg"

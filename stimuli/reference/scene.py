@@ -10,7 +10,7 @@ outside data: every shape, texture and light is made here, and every random choi
 fixed seed, so the same Blender on one thread gives the same pixels (on several, Cycles differs
 from run to run in the last bits).
 
-Sizes are in metres: a dish 20 cm across, strawberries 5 to 6 cm long.
+Sizes are in metres: a dish 20 cm across, strawberries 3.6 to 5.8 cm long.
 """
 
 import argparse
@@ -21,7 +21,7 @@ import time
 
 import bmesh
 import bpy
-from mathutils import Matrix, Vector
+from mathutils import Matrix, Vector, kdtree, noise
 
 # Written for Blender 3.x's material inputs; Blender 4 renamed the Principled BSDF's (Subsurface,
 # Specular, Clearcoat...), so a 4.x run would fail half-way or quietly light a different scene.
@@ -32,6 +32,8 @@ if bpy.app.version[0] != 3:
 # this file. Change both together.
 NOTHING, GROUND, BOARD, DISH, SKIN, SEED, CALYX, STEM, FLESH = range(9)
 # Each coverage pass holds three labels, one a channel.
+DISH_BODY = (0.80, 0.86, 0.85)
+
 COVER_PASSES = {"cover_a": (GROUND, BOARD, DISH), "cover_b": (SKIN, SEED, CALYX),
                 "cover_c": (STEM, FLESH, None)}
 
@@ -156,43 +158,78 @@ def ground_material():
 
 def board_material():
     m = Nodes("board")
-    coords = m.node("ShaderNodeTexCoord").outputs["Object"]
-    # Plain-sawn grain: growth rings run along the board's length (x) and are stacked up its
-    # face (z; the face is the object's x-z plane). A ring's place up the face wanders with a
-    # slow warp across the board, several rings' worth, so the lines bunch, spread and bow
-    # into arches instead of lying straight; each ring is a pale early wood ending in a sharp,
-    # darker late-wood line, and no two rings are quite the same shade.
+    # In metres on the board's face: x along it, z up it (the cube is scaled from a unit one).
+    metres = m.node("ShaderNodeMapping", Scale=(1.6, 0.022, 0.7))
+    m.set(metres.inputs["Vector"], m.node("ShaderNodeTexCoord").outputs["Object"])
+    coords = metres.outputs[0]
     p = m.xyz(coords)
-    slow = m.node("ShaderNodeTexNoise", Scale=2.5, Detail=2.0, Roughness=0.5)
+    # Plain-sawn grain: growth rings run along the board and are stacked up its face. Round a
+    # knot they part and close again as a stream parts round a stone (the stream function of
+    # flow past a cylinder, so the lines bend smoothly and never cross), and the knot shows
+    # its own rings, tight and dark.
+    # Where the board shows above the dish, right of the heap (the face's middle is 0.35 m up).
+    knot_x, knot_z, knot_r = 0.105, 0.076 - 0.35, 0.008
+    dx = m.math("DIVIDE", m.math("SUBTRACT", p[0], knot_x), 1.7)   # knots are longer than tall
+    dz = m.math("SUBTRACT", p[2], knot_z)
+    r2 = m.math("ADD", m.math("MULTIPLY", dx, dx), m.math("MULTIPLY", dz, dz))
+    flow = m.math("MULTIPLY", dz, m.math("SUBTRACT", 1.0, m.math(
+        "DIVIDE", knot_r * knot_r * 1.6, m.math("MAXIMUM", r2, knot_r * knot_r))))
+    slow = m.node("ShaderNodeTexNoise", Scale=3.0, Detail=2.0, Roughness=0.5)
     m.set(slow.inputs["Vector"], coords)
-    wave = m.node("ShaderNodeTexNoise", Scale=14.0, Detail=2.0, Roughness=0.5)
+    wave = m.node("ShaderNodeTexNoise", Scale=25.0, Detail=2.0, Roughness=0.5)
     m.set(wave.inputs["Vector"], coords)
-    place = m.math("ADD", m.math("MULTIPLY", p[2], 120.0),
+    place = m.math("ADD", m.math("MULTIPLY", m.math("ADD", flow, knot_z), 230.0),
                    m.math("ADD", m.math("MULTIPLY", m.math("SUBTRACT", slow.outputs["Fac"], 0.5),
-                                        24.0),
-                          m.math("MULTIPLY", m.math("SUBTRACT", wave.outputs["Fac"], 0.5), 1.5)))
+                                        30.0),
+                          m.math("MULTIPLY", m.math("SUBTRACT", wave.outputs["Fac"], 0.5), 1.2)))
+    # Good years and bad: the rings' widths wander along the count, two to one and more.
+    years = m.node("ShaderNodeTexNoise", _noise_dimensions="1D", Scale=0.09, Detail=1.0)
+    m.set(years.inputs["W"], place)
+    place = m.math("ADD", place, m.math("MULTIPLY", m.math("SUBTRACT", years.outputs["Fac"], 0.5),
+                                         9.0))
     within = m.math("FRACT", place)
-    ring = m.math("MULTIPLY", m.smooth(0.70, 0.97, within),
-                  m.math("SUBTRACT", 1.0, m.smooth(0.97, 1.0, within)))
-    shade = m.node("ShaderNodeTexWhiteNoise", _noise_dimensions="1D")
-    m.set(shade.inputs["W"], m.math("FLOOR", place))
-    ring = m.math("MULTIPLY", ring, m.math("ADD", m.math("MULTIPLY", shade.outputs["Value"], 0.6),
-                                           0.4))
-    pores_map = m.node("ShaderNodeMapping", Scale=(8.0, 220.0, 220.0))
-    m.set(pores_map.inputs["Vector"], coords)
-    pores = m.node("ShaderNodeTexNoise", Scale=6.0, Detail=6.0, Roughness=0.7)
-    m.set(pores.inputs["Vector"], pores_map.outputs[0])
-    fine = m.smooth(0.45, 0.75, pores.outputs["Fac"])
-    patch = m.node("ShaderNodeTexNoise", Scale=1.3, Detail=2.0)
+    year = m.node("ShaderNodeTexWhiteNoise", _noise_dimensions="1D")
+    m.set(year.inputs["W"], m.math("FLOOR", place))
+    late_start = m.math("ADD", 0.55, m.math("MULTIPLY", year.outputs["Value"], 0.3))
+    ring = m.math("MULTIPLY", m.smooth(late_start, m.math("ADD", late_start, 0.12), within),
+                  m.math("SUBTRACT", 1.0, m.smooth(0.96, 1.0, within)))
+    ring = m.math("MULTIPLY", ring, m.math("ADD", m.math("MULTIPLY", year.outputs["Value"], 0.5),
+                                           0.5))
+    # Pores: short dark dashes along the grain, crowded in each year's early wood.
+    pore_map = m.node("ShaderNodeMapping", Scale=(300.0, 300.0, 2400.0))
+    m.set(pore_map.inputs["Vector"], coords)
+    pore_cells = m.node("ShaderNodeTexVoronoi", _voronoi_dimensions="3D", _feature="F1",
+                        Randomness=1.0)
+    m.set(pore_cells.inputs["Vector"], pore_map.outputs[0])
+    early = m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.45, within))
+    pores = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.10, 0.28,
+                                                                pore_cells.outputs["Distance"])),
+                   m.math("ADD", m.math("MULTIPLY", early, 0.7), 0.3))
+    # The knot: dark, with rings of its own.
+    kd = m.math("DIVIDE", m.math("SQRT", r2), knot_r)
+    knot = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.85, 1.15, kd)), 0.8)
+    knot_rings = m.smooth(0.3, 0.9, m.math("SINE", m.math("MULTIPLY", kd, 40.0)))
+    halo = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(1.0, 2.6, kd)), 0.35)
+    patch = m.node("ShaderNodeTexNoise", Scale=4.0, Detail=2.0)
     m.set(patch.inputs["Vector"], coords)
-    grain = m.math("ADD", m.math("MULTIPLY", ring, 0.75), m.math("MULTIPLY", fine, 0.25))
     base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.145)),
                                          (0.7, (0.024, 0.320, 0.205))])
     dark = (0.006, 0.100, 0.060)
+    grain = m.math("ADD", m.math("MULTIPLY", ring, 0.72), m.math("MULTIPLY", pores, 0.35))
+    grain = m.math("MAXIMUM", grain, halo)
+    grain = m.mix(knot, grain, m.math("ADD", 0.75, m.math("MULTIPLY", knot_rings, 0.25)))
     colour = m.mix(m.math("MULTIPLY", grain, 0.8), base, dark)
-    bump = m.node("ShaderNodeBump", Strength=0.3, Distance=0.002)
-    m.set(bump.inputs["Height"], m.math("SUBTRACT", 1.0, grain))
-    rough = m.math("ADD", m.math("MULTIPLY", grain, 0.15), 0.45)
+    # Saw marks: faint arcs across the grain from the blade that cut the board.
+    arc = m.math("FRACT", m.math("DIVIDE", m.math("SQRT", m.math(
+        "ADD", m.math("POWER", m.math("SUBTRACT", p[0], -0.55), 2.0),
+        m.math("POWER", m.math("SUBTRACT", p[2], 0.9), 2.0))), 0.0028))
+    saw = m.math("MULTIPLY", m.smooth(0.0, 0.5, arc), m.math("SUBTRACT", 1.0, m.smooth(0.5, 1.0,
+                                                                                     arc)))
+    height = m.math("ADD", m.math("SUBTRACT", 1.0, grain), m.math("MULTIPLY", saw, 0.25))
+    height = m.math("SUBTRACT", height, m.math("MULTIPLY", pores, 0.6))
+    bump = m.node("ShaderNodeBump", Strength=0.25, Distance=0.0015)
+    m.set(bump.inputs["Height"], height)
+    rough = m.math("ADD", m.math("MULTIPLY", grain, 0.15), 0.5)
     bsdf = principled(m, Specular=0.35)
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Roughness"], rough)
@@ -204,114 +241,143 @@ def board_material():
 
 def dish_material():
     m = Nodes("dish")
-    # Glazed porcelain: a clear, sharp glaze coat over a body that lets a little light in.
-    # The body is tinted green in the scene itself, so that where the picture must be deep
-    # green the light is already green: the dish reads white only where the key light clips it.
-    # A neutral body left the green to a blue black point far up the mapping's curve, which
-    # magnified the render's noise in the dish's shade tenfold into speckle.
+    # White porcelain under a clear, sharp glaze. Its shadows take their blue-green from the
+    # light that reaches them, off the fruit and the room, not from a tint of its own.
     tex = m.node("ShaderNodeTexNoise", Scale=40.0, Detail=4.0)
     wobble = m.node("ShaderNodeBump", Strength=0.04, Distance=0.001)
     m.set(wobble.inputs["Height"], tex.outputs["Fac"])
-    bsdf = principled(m, **{"Base Color": (0.30, 0.68, 0.33, 1.0), "Roughness": 0.25,
-                            "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03})
+    bsdf = principled(m, **{"Base Color": DISH_BODY + (1.0,), "Roughness": 0.3,
+                            "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03,
+                            "Subsurface": 0.05, "Subsurface Radius": (0.001, 0.001, 0.001)})
+    m.set(bsdf.inputs["Subsurface Color"], DISH_BODY + (1.0,))
     m.set(bsdf.inputs["Clearcoat Normal"], wobble.outputs[0])
     m.surface(bsdf.outputs[0])
     m.cover({DISH: 1.0})
     return m.mat
 
 
+def attribute(m, name):
+    return m.node("ShaderNodeAttribute", _attribute_name=name).outputs["Fac"]
+
+
 def skin_material():
     m = Nodes("skin")
     info = m.node("ShaderNodeObjectInfo")
     coords = m.node("ShaderNodeTexCoord").outputs["Object"]
-    axis = m.xyz(coords)
-    # Achenes: one to a Voronoi cell, each in a small pit; the object's random number moves the
-    # pattern so no two berries share it.
+    # The object's random number moves the patterns so no two berries share them.
     shift = m.node("ShaderNodeVectorMath", _operation="ADD")
     m.set(shift.inputs[0], coords)
     offset = m.node("ShaderNodeCombineXYZ")
     for i in range(3):
         m.set(offset.inputs[i], m.math("MULTIPLY", info.outputs["Random"], 17.0 + 5 * i))
     m.set(shift.inputs[1], offset.outputs[0])
-    cells = m.node("ShaderNodeTexVoronoi", _voronoi_dimensions="3D", _feature="F1",
-                   Scale=190.0, Randomness=0.55)
-    m.set(cells.inputs["Vector"], shift.outputs[0])
-    d = cells.outputs["Distance"]
-    seed = m.math("SUBTRACT", 1.0, m.smooth(0.14, 0.20, d))
-    pit = m.math("SUBTRACT", 1.0, m.smooth(0.16, 0.45, d))
-    height = m.math("SUBTRACT", m.math("MULTIPLY", seed, 0.9), m.math("MULTIPLY", pit, 1.0))
-    # Colour: mottled, a little darker and bluer toward the tip, paler at the shoulder.
-    mottle = m.node("ShaderNodeTexNoise", Scale=60.0, Detail=4.0, Roughness=0.55)
+    pit = attribute(m, "pit")          # 1 in the middle of an achene's pit, 0 between pits
+    along = attribute(m, "along")      # 0 at the tip, 1 at the top
+    # Colour: mottled, deepest toward the tip, paler and a little bluer at the shoulder and in a
+    # soft ring round each achene, where the skin is thinner.
+    mottle = m.node("ShaderNodeTexNoise", Scale=70.0, Detail=4.0, Roughness=0.55)
     m.set(mottle.inputs["Vector"], shift.outputs[0])
-    along = m.math("DIVIDE", axis[2], 0.046)
-    body = m.ramp(mottle.outputs["Fac"], [(0.35, (0.0001, 0.320, 0.015)),
-                                         (0.65, (0.0002, 0.440, 0.022))])
-    tip = m.mix(m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.35, along)), body,
-                (0.0001, 0.28, 0.018, 1.0))
-    shoulder = m.mix(m.math("MULTIPLY", m.smooth(0.72, 1.0, along), 0.55), tip,
-                     (0.0005, 0.46, 0.030, 1.0))
-    achene = (0.0005, 0.20, 0.017, 1.0)
-    colour = m.mix(seed, shoulder, achene)
-    bump = m.node("ShaderNodeBump", Strength=0.9, Distance=0.0006)
-    m.set(bump.inputs["Height"], height)
-    fine = m.node("ShaderNodeTexNoise", Scale=900.0, Detail=2.0)
-    bump2 = m.node("ShaderNodeBump", Strength=0.06, Distance=0.0002)
-    m.set(bump2.inputs["Height"], fine.outputs["Fac"])
-    m.set(bump2.inputs["Normal"], bump.outputs[0])
-    # Wet and dry patches: the glaze of juice is uneven, so highlights break up instead of
-    # lying on every berry like lacquer.
-    wet_noise = m.node("ShaderNodeTexNoise", Scale=22.0, Detail=3.0, Roughness=0.5)
+    streak = m.node("ShaderNodeTexNoise", Scale=9.0, Detail=2.0)
+    m.set(streak.inputs["Vector"], shift.outputs[0])
+    body = m.ramp(mottle.outputs["Fac"], [(0.30, (0.0001, 0.380, 0.018)),
+                                         (0.70, (0.0002, 0.540, 0.028))])
+    tip = m.mix(m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.4, along)), body,
+                (0.0001, 0.32, 0.020, 1.0))
+    ripe = m.math("MULTIPLY", m.smooth(0.70, 1.0, along),
+                  m.math("ADD", 0.25, m.math("MULTIPLY", streak.outputs["Fac"], 0.6)))
+    shoulder = m.mix(ripe, tip, (0.0006, 0.60, 0.055, 1.0))
+    round_seed = m.math("MULTIPLY", m.smooth(0.05, 0.55, pit), 0.35)
+    colour = m.mix(round_seed, shoulder, (0.0004, 0.50, 0.050, 1.0))
+    # The skin between the pits is not smooth: fine cells and wrinkles under the coat.
+    fine = m.node("ShaderNodeTexNoise", Scale=1400.0, Detail=2.0)
+    m.set(fine.inputs["Vector"], shift.outputs[0])
+    bump = m.node("ShaderNodeBump", Strength=0.05, Distance=0.0002)
+    m.set(bump.inputs["Height"], fine.outputs["Fac"])
+    # A thin wet coat: glossy where the juice lies, dull in patches, and broken up over the
+    # pits, where it thins and the skin shows rough.
+    wet_noise = m.node("ShaderNodeTexNoise", Scale=26.0, Detail=3.0, Roughness=0.55)
     m.set(wet_noise.inputs["Vector"], shift.outputs[0])
-    wet = m.smooth(0.42, 0.68, wet_noise.outputs["Fac"])
-    bsdf = principled(m, **{"Subsurface": 1.0, "Subsurface Radius": (0.0002, 0.003, 0.0005),
-                            "Specular": 0.25, "Clearcoat Roughness": 0.03})
+    wet = m.math("MULTIPLY", m.smooth(0.40, 0.66, wet_noise.outputs["Fac"]),
+                 m.math("SUBTRACT", 1.0, m.smooth(0.1, 0.6, pit)))
+    bsdf = principled(m, **{"Subsurface": 1.0, "Subsurface Radius": (0.0003, 0.003, 0.0006),
+                            "Specular": 0.3, "Clearcoat Roughness": 0.025})
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
-    m.set(bsdf.inputs["Clearcoat"], m.math("ADD", m.math("MULTIPLY", wet, 0.45), 0.08))
-    m.set(bsdf.inputs["Roughness"], m.math("ADD", m.math("ADD", m.math("MULTIPLY", seed, 0.3),
-                                                         m.math("MULTIPLY", wet, -0.12)), 0.32))
-    m.set(bsdf.inputs["Normal"], bump2.outputs[0])
-    m.set(bsdf.inputs["Clearcoat Normal"], bump2.outputs[0])
+    m.set(bsdf.inputs["Clearcoat"], m.math("ADD", m.math("MULTIPLY", wet, 0.55), 0.06))
+    m.set(bsdf.inputs["Roughness"], m.math("ADD", m.math("MULTIPLY", wet, -0.15), 0.42))
+    m.set(bsdf.inputs["Normal"], bump.outputs[0])
+    m.set(bsdf.inputs["Clearcoat Normal"], bump.outputs[0])
     m.surface(bsdf.outputs[0])
-    m.cover({SKIN: m.math("SUBTRACT", 1.0, m.math("ROUND", seed)),
-             SEED: m.math("ROUND", seed)})
+    m.cover({SKIN: 1.0})
+    return m.mat
+
+
+def seed_material():
+    m = Nodes("seed")
+    info = m.node("ShaderNodeObjectInfo")
+    tone = m.node("ShaderNodeTexNoise", Scale=500.0, Detail=1.0)
+    # Achenes: hard, dry and paler than the skin round them, some darker with age.
+    colour = m.ramp(tone.outputs["Fac"], [(0.3, (0.0008, 0.16, 0.030)),
+                                         (0.7, (0.0015, 0.30, 0.070))])
+    colour = m.mix(m.math("MULTIPLY", info.outputs["Random"], 0.4), colour,
+                   (0.0005, 0.12, 0.020, 1.0))
+    bsdf = principled(m, **{"Roughness": 0.35, "Specular": 0.4})
+    m.set(bsdf.inputs["Base Color"], colour)
+    m.surface(bsdf.outputs[0])
+    m.cover({SEED: 1.0})
     return m.mat
 
 
 def flesh_material():
     m = Nodes("flesh")
     coords = m.node("ShaderNodeTexCoord").outputs["Object"]
-    p = m.xyz(coords)
-    warp = m.node("ShaderNodeTexNoise", Scale=90.0, Detail=3.0, Roughness=0.6)
+    across = attribute(m, "across")    # -1 and 1 at the skin, 0 down the middle
+    along = attribute(m, "along")      # 0 at the tip, 1 at the top
+    warp = m.node("ShaderNodeTexNoise", Scale=120.0, Detail=3.0, Roughness=0.6)
     m.set(warp.inputs["Vector"], coords)
-    # The cut face lies in the berry's y-z plane. A pale pith runs up the middle, uneven at its
-    # edge; bundles of pale fibres leave it and fan out to the achenes under the skin, curving
-    # as they go; between them the flesh is darker and a little mottled.
-    cy = m.math("DIVIDE", p[1], 0.0060)
-    cz = m.math("DIVIDE", m.math("SUBTRACT", p[2], 0.027), 0.016)
-    core_r = m.math("ADD", m.math("SQRT", m.math("ADD", m.math("MULTIPLY", cy, cy),
-                                                 m.math("MULTIPLY", cz, cz))),
-                    m.math("MULTIPLY", m.math("SUBTRACT", warp.outputs["Fac"], 0.5), 0.5))
-    angle = m.math("ARCTAN2", p[1], m.math("SUBTRACT", p[2], 0.020))
-    bend = m.math("MULTIPLY", core_r, 0.35)
-    fan = m.math("SINE", m.math("ADD", m.math("MULTIPLY", m.math("ADD", angle, bend), 34.0),
-                                m.math("MULTIPLY", warp.outputs["Fac"], 5.0)))
-    fibre = m.math("MULTIPLY", m.smooth(0.55, 0.95, fan), m.smooth(0.85, 1.4, core_r))
-    core = m.math("SUBTRACT", 1.0, m.smooth(0.7, 1.05, core_r))
-    mottle = m.node("ShaderNodeTexNoise", Scale=260.0, Detail=2.0)
+    wobble = m.math("MULTIPLY", m.math("SUBTRACT", warp.outputs["Fac"], 0.5), 0.12)
+    out = m.math("ADD", m.math("ABSOLUTE", across), wobble)
+    # A pale pith up the middle, narrow near the tip and broad under the calyx, its edge uneven;
+    # vascular strands leave it and run out and up to the achenes at the skin, each a pale
+    # thread; the flesh deepens in colour toward the skin, deepest just under it.
+    pith_w = m.math("MULTIPLY", m.smooth(0.05, 0.45, along),
+                    m.math("ADD", 0.08, m.math("MULTIPLY", m.smooth(0.3, 1.0, along), 0.14)))
+    pith = m.math("SUBTRACT", 1.0, m.smooth(m.math("SUBTRACT", pith_w, 0.04),
+                                            m.math("ADD", pith_w, 0.10), out))
+    # The strands fan out from the middle of the pith, up toward the calyx above it and down
+    # toward the tip below, each wavering and fading in and out on its way.
+    fan = m.math("ARCTAN2", m.math("SUBTRACT", along, 0.5),
+                 m.math("MULTIPLY", m.math("ABSOLUTE", across), 0.7))
+    strands_n = m.node("ShaderNodeTexNoise", Scale=55.0, Detail=3.0)
+    m.set(strands_n.inputs["Vector"], coords)
+    wave = m.math("SINE", m.math("ADD", m.math("MULTIPLY", fan, 52.0),
+                                 m.math("MULTIPLY", strands_n.outputs["Fac"], 9.0)))
+    fade = m.node("ShaderNodeTexNoise", Scale=90.0, Detail=2.0)
+    m.set(fade.inputs["Vector"], coords)
+    strand = m.math("MULTIPLY", m.smooth(0.86, 0.99, wave),
+                    m.math("MULTIPLY", m.smooth(pith_w, m.math("ADD", pith_w, 0.2), out),
+                           m.math("SUBTRACT", 1.0, m.smooth(0.82, 0.96, out))))
+    strand = m.math("MULTIPLY", strand, m.smooth(0.35, 0.6, fade.outputs["Fac"]))
+    mottle = m.node("ShaderNodeTexNoise", Scale=300.0, Detail=2.0)
     m.set(mottle.inputs["Vector"], coords)
-    pale = (0.045, 0.40, 0.17, 1.0)
-    outer = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.6), (0.003, 0.30, 0.022, 1.0),
-                  (0.002, 0.20, 0.016, 1.0))
-    colour = m.mix(m.math("MAXIMUM", core, m.math("MULTIPLY", fibre, 0.7)), outer, pale)
-    bump = m.node("ShaderNodeBump", Strength=0.3, Distance=0.0004)
-    m.set(bump.inputs["Height"], m.math("ADD", m.math("MULTIPLY", fibre, 0.6),
-                                        m.math("MULTIPLY", mottle.outputs["Fac"], 0.5)))
-    bsdf = principled(m, **{"Roughness": 0.18, "Specular": 0.6, "Subsurface": 1.0,
-                            "Subsurface Radius": (0.0008, 0.004, 0.002)})
+    inner = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.5), (0.010, 0.36, 0.070, 1.0),
+                  (0.006, 0.30, 0.050, 1.0))
+    deep = m.mix(m.smooth(0.35, 0.97, out), inner, (0.0005, 0.22, 0.016, 1.0))
+    pale = (0.05, 0.46, 0.19, 1.0)
+    colour = m.mix(m.math("MAXIMUM", m.math("MULTIPLY", pith, m.math(
+        "ADD", 0.65, m.math("MULTIPLY", mottle.outputs["Fac"], 0.35))),
+        m.math("MULTIPLY", strand, 0.45)), deep, pale)
+    bump = m.node("ShaderNodeBump", Strength=0.4, Distance=0.0003)
+    m.set(bump.inputs["Height"], m.math("ADD", m.math("MULTIPLY", strand, 0.4),
+                                        m.math("MULTIPLY", mottle.outputs["Fac"], 0.6)))
+    # Cut flesh is wet: a clear, sharp sheen over a translucent body.
+    bsdf = principled(m, **{"Roughness": 0.35, "Specular": 0.5, "Subsurface": 1.0,
+                            "Subsurface Radius": (0.0008, 0.005, 0.002), "Clearcoat": 0.8,
+                            "Clearcoat Roughness": 0.06})
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
     m.set(bsdf.inputs["Normal"], bump.outputs[0])
+    m.set(bsdf.inputs["Clearcoat Normal"], bump.outputs[0])
     m.surface(bsdf.outputs[0])
     m.cover({FLESH: 1.0})
     return m.mat
@@ -373,7 +439,7 @@ def mesh_object(name, rows, materials, closed_u=True, bottom_pole=None, top_pole
         if pole is None:
             continue
         v = bm.verts.new(pole)
-        for i in range(nu):
+        for i in range(span):
             ring = (row[i], row[(i + 1) % nu], v) if pole is top_pole else \
                 (row[(i + 1) % nu], row[i], v)
             bm.faces.new(ring)
@@ -390,38 +456,64 @@ def mesh_object(name, rows, materials, closed_u=True, bottom_pole=None, top_pole
     return obj
 
 
-class BerryShape:
-    """One strawberry's outline: tip at the origin, calyx up the local z axis."""
+GOLDEN_ANGLE = math.pi * (3 - math.sqrt(5))
+ACHENE = (0.0013, 0.00075)  # an achene's length and breadth
+PIT_DEPTH = 0.0006          # its pit's depth at the shoulder
 
-    def __init__(self, rng, length, radius):
+
+class BerryShape:
+    """One strawberry's form: tip at the origin, calyx up the local z axis. A cone that swells
+    into a shoulder and rounds over into a hollow where the calyx sits, heart-shaped in section
+    more or less, a little lopsided, with its own length, girth and bend."""
+
+    def __init__(self, rng, length, ratio):
         self.length = length
-        self.radius = radius
-        self.lumps = [(rng.uniform(0.02, 0.07), rng.randint(2, 5), rng.uniform(0, 6.3))
+        self.radius = length / ratio / 2
+        self.shoulder = rng.uniform(0.62, 0.80)   # where along it the berry is widest
+        self.tip = rng.uniform(0.75, 1.05)        # under 1 a blunter tip, over 1 a sharper one
+        self.flat = rng.uniform(0.05, 0.16)       # the heart's breadth one way over the other
+        self.flat_angle = rng.uniform(0, math.pi)
+        self.cleft = rng.uniform(0.0, 0.06)       # a shallow groove down one side
+        self.cleft_angle = rng.uniform(0, 2 * math.pi)
+        self.lean = [rng.uniform(-0.10, 0.10) * length for _ in range(2)]  # the tip off axis
+        self.lop = (rng.uniform(0.0, 0.07), rng.uniform(0, 2 * math.pi))   # one shoulder fuller
+        self.lumps = [(rng.uniform(0.008, 0.025), rng.randint(3, 6), rng.uniform(0, 6.3))
                       for _ in range(3)]
-        self.squash = rng.uniform(0.80, 0.97)
-        self.point = rng.uniform(0.10, 0.40)
+        self.hollow = rng.uniform(0.002, 0.004)
 
     def profile(self, v):
-        """(radius, height) at v from 0 (tip) to 1 (top)."""
-        phi = math.pi * v
-        t = (1 - math.cos(phi)) / 2
-        r = self.radius * math.sin(phi) ** 0.85 * (self.point + (1 - self.point) * t ** 0.6)
-        z = self.length * t
-        if t > 0.5:
-            z = self.length * (0.5 + (t - 0.5) * 0.62)
-        # The calyx sits in a shallow hollow at the top.
-        z -= 0.004 * math.exp(-(r / (0.35 * self.radius)) ** 2) * (t > 0.5)
+        """(radius, height) of the unbent, round berry at v from 0 (tip) to 1 (top)."""
+        s = self.shoulder
+        if v <= s:
+            w = v / s
+            r = self.radius * math.sin(0.5 * math.pi * w) ** self.tip
+            z = self.length * s * w * 0.92
+        else:
+            w = (v - s) / (1 - s)
+            r = self.radius * math.cos(0.5 * math.pi * w) ** 0.55
+            z = self.length * (s * 0.92 + (1 - s * 0.92) * math.sin(0.5 * math.pi * w))
+        # The calyx sits in a hollow at the top.
+        z -= self.hollow * math.exp(-(r / (0.45 * self.radius)) ** 2) * (v > s)
         return r, z
 
     def point_at(self, u, v):
         r, z = self.profile(v)
         t = z / self.length
-        bulge = 1 + sum(a * math.sin(k * u + ph) for a, k, ph in self.lumps) * math.sin(
-            math.pi * min(1.0, t * 1.2))
-        return Vector((r * bulge * math.cos(u), r * bulge * self.squash * math.sin(u), z))
+        girth = math.sin(math.pi * min(1.0, t * 1.15))
+        k = 1 + self.flat * math.cos(2 * (u - self.flat_angle)) * girth
+        k -= self.cleft * math.exp(-((math.remainder(u - self.cleft_angle, 2 * math.pi)) / 0.35)
+                                   ** 2) * t ** 2
+        k += self.lop[0] * math.cos(u - self.lop[1]) * t
+        k += sum(a * math.sin(n * u + ph) for a, n, ph in self.lumps) * girth
+        bend = (1 - t) ** 2
+        return Vector((r * k * math.cos(u) + self.lean[0] * bend,
+                       r * k * math.sin(u) + self.lean[1] * bend, z))
 
     def top(self):
         return self.profile(1.0)[1]
+
+    def tip_point(self):
+        return Vector((self.lean[0], self.lean[1], 0.0))
 
     def surface_height(self, radial):
         """Height of the upper surface at a distance from the axis."""
@@ -433,82 +525,262 @@ class BerryShape:
         return best if best is not None else self.profile(0.6)[1]
 
 
-def make_berry(rng, name, mats, halved):
-    # Long, conical berries and short, round ones, large and small, as a punnet holds them.
-    length = rng.uniform(0.040, 0.062)
-    shape = BerryShape(rng, length, length * rng.uniform(0.36, 0.52))
-    nu, nv = 48, 40
-    rows = [[shape.point_at(2 * math.pi * i / nu, j / nv) for i in range(nu)]
+def berry_grid(shape, nu, nv, u0=0.0, u1=2 * math.pi, closed=True):
+    """Points of the skin, rows[j][i], from just above the tip to just under the top."""
+    span = nu if closed else nu - 1
+    return [[shape.point_at(u0 + (u1 - u0) * i / span, j / nv) for i in range(nu)]
             for j in range(1, nv)]
-    obj = mesh_object(name, rows, [mats["skin"], mats["flesh"]], bottom_pole=(0, 0, 0),
-                      top_pole=(0, 0, shape.top()))
+
+
+def achenes_of(rng, shape, count):
+    """The achenes' places on the fruit's spiral, one every golden angle around and evenly by
+    area up the body; each (point, outward normal, down the berry, depth of its pit)."""
+    nv = 200
+    rows = [(shape.profile(j / nv)) for j in range(nv + 1)]
+    area = [0.0]
+    for j in range(nv):
+        (r0, z0), (r1, z1) = rows[j], rows[j + 1]
+        area.append(area[-1] + math.pi * (r0 + r1) * math.hypot(r1 - r0, z1 - z0))
+    lo, hi = 0.015, 0.90   # none quite at the tip, none under the calyx
+    a_lo = area[int(lo * nv)]
+    a_hi = area[int(hi * nv)]
+    out = []
+    for k in range(count):
+        a = a_lo + (a_hi - a_lo) * (k + 0.5) / count
+        j = next(j for j in range(nv) if area[j + 1] >= a)
+        v = (j + (a - area[j]) / max(area[j + 1] - area[j], 1e-12)) / nv
+        v += rng.uniform(-0.25, 0.25) / nv
+        u = k * GOLDEN_ANGLE + rng.uniform(-0.06, 0.06)
+        p = shape.point_at(u, v)
+        du = shape.point_at(u + 1e-3, v) - p
+        dv = shape.point_at(u, v + 1e-3) - p
+        n = du.cross(dv).normalized()
+        t = p.z / shape.length
+        out.append((p, n, -dv.normalized(), 0.55 + 0.45 * t ** 1.5))
+    return out
+
+
+def pitted(rows, seeds, spacing):
+    """The skin's rows with a pit under every achene, a low rim round it, deeper toward the
+    shoulder, and the fine unevenness of real skin between them. Returns the moved rows and,
+    for each point, how near it lies to its achene (1 at the middle of a pit, 0 beyond it)."""
+    tree = kdtree.KDTree(len(seeds))
+    for k, (p, _, _, _) in enumerate(seeds):
+        tree.insert(p, k)
+    tree.balance()
+    pit_r = min(0.30 * spacing, 0.0011)
+    moved, near = [], []
+    nrows = len(rows)
+    for j, row in enumerate(rows):
+        nu = len(row)
+        out_row, near_row = [], []
+        for i, p in enumerate(row):
+            a = row[(i + 1) % nu] - row[i - 1]
+            b = rows[min(j + 1, nrows - 1)][i] - rows[max(j - 1, 0)][i]
+            n = a.cross(b)
+            n = n.normalized() if n.length > 1e-12 else Vector((0, 0, 1))
+            _, k, dist = tree.find(p)
+            depth = seeds[k][3] * PIT_DEPTH
+            d = dist / pit_r
+            h = 0.0
+            if d < 1.0:
+                h -= depth * (1 - d * d) ** 2
+            h += 0.16 * depth * math.exp(-((d - 1.12) / 0.22) ** 2)
+            h += 0.00005 * noise.noise(p * 900.0) + 0.00012 * noise.noise(p * 180.0)
+            out_row.append(p + n * h)
+            near_row.append(max(0.0, 1 - d))
+        moved.append(out_row)
+        near.append(near_row)
+    return moved, near
+
+
+def make_achenes(name, seeds, spacing, mats):
+    """Every achene a small seed, seated in its pit with its point toward the berry's tip."""
+    bm = bmesh.new()
+    length, width = ACHENE
+    for p, n, down, depth in seeds:
+        side = n.cross(down).normalized()
+        down = side.cross(n).normalized()
+        lean = (n + down * 0.35).normalized()
+        seat = p - n * (depth * PIT_DEPTH * 0.6)
+        ring = []
+        for a in range(6):
+            ang = 2 * math.pi * a / 6
+            for b, s in ((0.5, 0.75), (0.0, 1.0), (-0.5, 0.75)):
+                ring.append(seat + down * (b * length) + (side * math.cos(ang) * width / 2
+                            + lean * (math.sin(ang) * width / 2 + width * 0.15)) * s)
+        verts = [bm.verts.new(q) for q in ring]
+        ends = [bm.verts.new(seat + down * (0.75 * length) + lean * width * 0.15),
+                bm.verts.new(seat - down * (0.75 * length) + lean * width * 0.15)]
+        for a in range(6):
+            a2 = (a + 1) % 6
+            for b in range(2):
+                bm.faces.new((verts[3 * a + b], verts[3 * a + b + 1], verts[3 * a2 + b + 1],
+                              verts[3 * a2 + b]))
+            bm.faces.new((verts[3 * a2], verts[3 * a], ends[0]))
+            bm.faces.new((verts[3 * a + 2], verts[3 * a2 + 2], ends[1]))
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    mesh = bpy.data.meshes.new(name)
+    bm.to_mesh(mesh)
+    bm.free()
+    for poly in mesh.polygons:
+        poly.use_smooth = True
+    mesh.materials.append(mats["seed"])
+    obj = bpy.data.objects.new(name, mesh)
+    bpy.context.scene.collection.objects.link(obj)
+    return obj
+
+
+def add_attribute(mesh, name, values):
+    layer = mesh.attributes.new(name, "FLOAT", "POINT")
+    layer.data.foreach_set("value", values)
+
+
+def make_berry(rng, name, mats, halved):
+    # Long conical berries and short round ones, large and small, as a punnet holds them.
+    length = rng.uniform(0.036, 0.058)
+    shape = BerryShape(rng, length, rng.uniform(1.0, 1.6))
+    count = int(rng.uniform(150, 300) * (length / 0.05) ** 0.5)
+    seeds = achenes_of(rng, shape, count)
+    spacing = math.sqrt(4 * math.pi * shape.radius * length * 0.55 / count)
+    nu, nv = 224, 150
     if halved:
-        bm = bmesh.new()
-        bm.from_mesh(obj.data)
-        bmesh.ops.bisect_plane(bm, geom=bm.verts[:] + bm.edges[:] + bm.faces[:],
-                               plane_co=(0, 0, 0), plane_no=(1, 0, 0), clear_outer=True)
-        edges = [e for e in bm.edges if e.is_boundary]
-        cap = bmesh.ops.holes_fill(bm, edges=edges, sides=0)["faces"]
-        for f in cap:
-            f.material_index = 1
-            f.smooth = False
-        bm.normal_update()
-        bm.to_mesh(obj.data)
-        bm.free()
-        obj.data.use_auto_smooth = True
-        obj.data.auto_smooth_angle = math.radians(50)
-    parts = [obj]
+        # The half that stays: the skin from one side of the cut round the back to the other,
+        # and the cut face between the two edges of skin.
+        seeds = [s for s in seeds if s[0].x < -0.0004]
+        rows = berry_grid(shape, nu // 2 + 1, nv, 0.5 * math.pi, 1.5 * math.pi, closed=False)
+    else:
+        rows = berry_grid(shape, nu, nv)
+    rows, near = pitted(rows, seeds, spacing)
+    along = [[p.z / length for p in row] for row in rows]
+    if halved:
+        for row in rows:   # the skin's edges lie in the cut, where the cut face meets them
+            for p in (row[0], row[-1]):
+                p.x = 0.0
+    skin = mesh_object(name, rows, [mats["skin"]], closed_u=not halved,
+                       bottom_pole=shape.tip_point(), top_pole=(0, 0, shape.top()))
+    near_flat = [x for row in near for x in row] + [0.0, 0.0]
+    along_flat = [x for row in along for x in row] + [0.0, 1.0]
+    add_attribute(skin.data, "pit", near_flat)
+    add_attribute(skin.data, "along", along_flat)
+    parts = [skin, make_achenes(f"{name}_achenes", seeds, spacing, mats)]
+    if halved:
+        parts.append(make_cut_face(name, shape, rows, mats))
     parts += make_calyx(rng, name, shape, mats, halved)
-    return obj, parts, shape
+    return skin, parts, shape
+
+
+def make_cut_face(name, shape, rows, mats):
+    """The cut face of a halved berry: a grid across the plane x = 0 from one edge of skin to
+    the other, moist and a little uneven. Its points carry where they lie across (-1 to 1) and
+    along (0 at the tip, 1 at the top), from which the flesh's pattern is drawn."""
+    across_n = 36
+    grid, across, along = [], [], []
+    for row in rows:
+        a, b = row[-1], row[0]   # the edge at u = 3/2 pi (y < 0), then at u = 1/2 pi (y > 0)
+        line = []
+        for i in range(across_n + 1):
+            s = i / across_n
+            q = a.lerp(b, s)
+            q.x = -0.00025 * noise.noise(q * 260.0) - 0.0001 * noise.noise(q * 900.0)
+            if 0 < i < across_n:
+                line.append(q)
+        grid.append([a] + line + [b])
+        across.append([2 * i / across_n - 1 for i in range(across_n + 1)])
+        along.append([row[0].z / shape.length] * (across_n + 1))
+    bm = bmesh.new()
+    verts = [[bm.verts.new(p) for p in line] for line in grid]
+    for j in range(len(grid) - 1):
+        for i in range(across_n):
+            bm.faces.new((verts[j][i], verts[j][i + 1], verts[j + 1][i + 1], verts[j + 1][i]))
+    tip = bm.verts.new(shape.tip_point())
+    top = bm.verts.new((0, 0, shape.top()))
+    for i in range(across_n):
+        bm.faces.new((verts[0][i + 1], verts[0][i], tip))
+        bm.faces.new((verts[-1][i], verts[-1][i + 1], top))
+    bm.normal_update()
+    for f in bm.faces:   # the face looks out along +x, away from the skin it closes
+        if f.normal.x < 0:
+            f.normal_flip()
+    mesh = bpy.data.meshes.new(f"{name}_cut")
+    bm.to_mesh(mesh)
+    bm.free()
+    for poly in mesh.polygons:
+        poly.use_smooth = True
+    add_attribute(mesh, "across", [x for line in across for x in line] + [0.0, 0.0])
+    add_attribute(mesh, "along", [x for line in along for x in line] + [0.0, 1.0])
+    mesh.materials.append(mats["flesh"])
+    obj = bpy.data.objects.new(f"{name}_cut", mesh)
+    bpy.context.scene.collection.objects.link(obj)
+    return obj
+
+
+def sepal_outline(rng, teeth):
+    """A sepal's half-width along its length, 0 at the base to 1 at the point: narrow at the
+    base, broadest a third of the way, then tapering to a point, its edges serrated."""
+    phase = rng.uniform(0, 1)
+
+    def half(t):
+        body = math.sin(math.pi * min(1.0, 0.10 + 0.95 * t) ** 0.85) * (1 - t ** 2.2)
+        saw = (t * teeth + phase) % 1.0
+        return body * (1 + 0.22 * (saw - 0.5) * min(1.0, 3 * t) * (1 - t))
+    return half
 
 
 def make_calyx(rng, name, shape, mats, halved):
     parts = []
     top = shape.top()
-    count = rng.randint(8, 11)
+    count = rng.randint(8, 10)
     start = rng.uniform(0, 2 * math.pi)
     for k in range(count):
-        a = start + 2 * math.pi * k / count + rng.uniform(-0.15, 0.15)
-        if halved and math.cos(a) > 0.1:
+        a = start + 2 * math.pi * k / count + rng.uniform(-0.18, 0.18)
+        if halved and math.cos(a) > 0.05:
             continue  # the cut took this side's leaves
-        length = shape.radius * rng.uniform(0.50, 0.75)
-        width = shape.radius * rng.uniform(0.17, 0.23)
-        curl = rng.uniform(0.15, 0.55) * length
-        twist = rng.uniform(-0.25, 0.25)
+        length = shape.radius * rng.uniform(0.60, 0.95)
+        width = shape.radius * rng.uniform(0.30, 0.42)   # broad enough to overlap at the base
+        # Most sepals lie back over the shoulder; some curl up at the point, some droop.
+        rise = rng.uniform(-0.25, 0.45) * length
+        curl = rng.uniform(-0.2, 0.6)
+        twist = rng.uniform(-0.35, 0.35)
+        half = sepal_outline(rng, rng.randint(3, 5))
         d = Vector((math.cos(a), math.sin(a), 0))
         side = Vector((-math.sin(a), math.cos(a), 0))
         rows = []
-        n_along = 10
+        n_along = 18
         for j in range(n_along + 1):
             t = j / n_along
-            radial = 0.0015 + t * length
-            lift = 0.0012 + curl * t ** 2.6
-            base_z = shape.surface_height(radial * 0.95)
+            radial = 0.0012 + t * length * (1 - 0.25 * max(0.0, curl) * t * t)
+            base_z = shape.surface_height(min(radial * 0.97, shape.radius * 0.98))
+            lift = 0.0009 + rise * t ** 2 + curl * length * 0.5 * t ** 3
             centre = d * radial + Vector((0, 0, base_z + lift))
-            half = width * (math.sin(math.pi * min(1.0, 0.12 + t)) ** 0.8) * (1 - 0.85 * t ** 3)
+            w = width * half(t) * 0.5
             row = []
-            for i in range(5):
-                s = (i - 2) / 2
-                cup = 0.18 * width * s * s
-                row.append(centre + side * (s * half) + Vector((0, 0, cup + twist * s * half)))
+            for i in range(7):
+                s = (i - 3) / 3
+                cup = 0.22 * width * s * s * (1 - t)
+                row.append(centre + side * (s * w) + Vector((0, 0, cup + twist * s * w * t)))
             rows.append(row)
         leaf = mesh_object(f"{name}_sepal{k}", rows, [mats["calyx"]], closed_u=False, uvs=True)
+        leaf.location.z += 0.00015 * k   # each sepal over the one before it where they overlap
         solid = leaf.modifiers.new("thickness", "SOLIDIFY")
-        solid.thickness = 0.0005
+        solid.thickness = 0.0004
         sub = leaf.modifiers.new("smooth", "SUBSURF")
         sub.levels = sub.render_levels = 1
         parts.append(leaf)
     curve = bpy.data.curves.new(f"{name}_stem", "CURVE")
     curve.dimensions = "3D"
-    curve.bevel_depth = 0.0011
+    curve.bevel_depth = 0.0008
     curve.bevel_resolution = 3
     spline = curve.splines.new("BEZIER")
-    spline.bezier_points.add(1)
-    lean = Vector((rng.uniform(-1, 1), rng.uniform(-1, 1), 0)) * 0.004
-    p0 = Vector((0, 0, top - 0.001))
-    p1 = p0 + Vector((0, 0, rng.uniform(0.008, 0.013))) + lean
-    for bp, p in zip(spline.bezier_points, (p0, p1)):
+    spline.bezier_points.add(2)
+    lean = Vector((rng.uniform(-1, 1), rng.uniform(-1, 1), 0)) * 0.005
+    height = rng.uniform(0.008, 0.018)
+    p0 = Vector((0, 0, top - 0.0015))
+    points = (p0, p0 + Vector((0, 0, height * 0.5)) + lean * 0.3,
+              p0 + Vector((0, 0, height)) + lean)
+    for bp, p, r in zip(spline.bezier_points, points, (1.25, 1.0, 0.85)):
         bp.co = p
+        bp.radius = r
         bp.handle_left_type = bp.handle_right_type = "AUTO"
     curve.materials.append(mats["stem"])
     stem = bpy.data.objects.new(f"{name}_stem", curve)
@@ -564,49 +836,90 @@ def make_dish(mats):
     return obj, shape
 
 
-def place_berries(rng, shapes, dish):
-    """Drops the berries into the dish as balls and lets them settle: overlaps pushed apart,
-    everything pulled down and held inside the dish. A heap without a physics simulation."""
-    n = len(shapes)
-    ball = [max(s.radius, s.length / 2) * 0.92 for s in shapes]
+def body_spheres(shape, rot, halved):
+    """A berry as a few balls along its axis, in the dish's frame relative to its middle: enough
+    for berries to rest against one another by their real girth and length, not as balls."""
+    mid = Vector((0, 0, shape.length * 0.5))
+    balls = []
+    for v in (0.03, 0.08, 0.15, 0.26, 0.42, 0.62, 0.80, 0.92):
+        r, z = shape.profile(v)
+        # The middle of the section, wherever the berry's bend has taken it.
+        ring = [shape.point_at(k * math.pi / 8, v) for k in range(16)]
+        centre = sum(ring, Vector()) / 16
+        reach = [(Vector((p.x, p.y, 0)) - Vector((centre.x, centre.y, 0))).length for p in ring]
+        centre -= mid
+        # Against other berries the section's mean girth, so they nestle; against the dish its
+        # widest, so no part of it sinks into the glaze.
+        radius, widest = sum(reach) / len(reach), max(reach)
+        if halved:   # only the back half is left: a smaller ball, sunk toward the skin
+            centre += Vector((-0.3 * r, 0, 0))
+            radius, widest = 0.72 * radius, 0.75 * widest
+        balls.append((rot @ centre, radius, widest))
+    return balls
+
+
+def place_berries(rng, bodies, dish):
+    """Drops the berries into the dish one after another and lets them settle: overlaps pushed
+    apart, everything pulled down and held inside the dish. A heap without a physics
+    simulation; each berry keeps the way it fell, so they lie tilted on one another."""
+    n = len(bodies)
     pos = []
-    for k in range(n):
+    for k, (_, front) in enumerate(bodies):
         a = rng.uniform(0, 2 * math.pi)
-        r = rng.uniform(0, dish.rim - 0.03)
-        pos.append(Vector((r * math.cos(a), r * math.sin(a) * 0.8, 0.03 + 0.02 * k)))
-    for _ in range(400):
-        for k in range(n):
-            pos[k].z -= 0.0015
-        for i in range(n):
-            for j in range(i + 1, n):
-                d = pos[j] - pos[i]
-                gap = ball[i] + ball[j] - d.length
-                if gap > 0:
-                    push = d.normalized() * (gap / 2) if d.length > 1e-9 else Vector((0, 0, gap))
-                    pos[i] -= push
-                    pos[j] += push
-        for k in range(n):
+        r = rng.uniform(0, dish.rim - 0.04)
+        y = r * math.sin(a) * 0.8
+        if front:   # the cut halves land on the near side of the heap, where they face the lens
+            a = rng.uniform(-0.6, 0.6) - 0.5 * math.pi
+            r = rng.uniform(0.02, 0.06)
+            y = r * math.sin(a)
+        pos.append(Vector((r * math.cos(a), y, 0.16)))
+    # One after another: a berry starts to fall only once the ones before it have landed.
+    stagger = 14
+    for step in range(n * stagger + 300):
+        started = min(n, step // stagger + 1)
+        for k in range(started):
+            pos[k].z -= 0.0012 if step < n * stagger + 150 else 0.0003
+        for i in range(started):
+            for j in range(i + 1, started):
+                if (pos[j] - pos[i]).length > 0.09:
+                    continue
+                for ci, ri, _ in bodies[i][0]:
+                    for cj, rj, _ in bodies[j][0]:
+                        d = (pos[j] + cj) - (pos[i] + ci)
+                        gap = ri + rj - d.length
+                        if gap > 0:
+                            # The one still falling gives way most; those that have landed
+                            # are held by the ones under them.
+                            share = 0.85 if j == started - 1 else 0.5
+                            push = d.normalized() * gap if d.length > 1e-9 else \
+                                Vector((0, 0, gap))
+                            pos[i] -= push * (1 - share)
+                            pos[j] += push * share
+        for k in range(started):
             p = pos[k]
-            radial = math.hypot(p.x, p.y)
-            # A heap, not a layer: the higher a berry lies, the nearer the middle it must be,
-            # as friction would keep it.
-            limit = dish.rim - ball[k] * 0.9 - 0.45 * max(0.0, p.z - dish.floor - 1.5 * ball[k])
-            limit = max(limit, 0.3 * dish.rim)
-            if radial > limit and radial > 1e-9:
-                p.x *= limit / radial
-                p.y *= limit / radial
-                radial = limit
-            floor = dish.inner(radial + ball[k] * 0.5) + ball[k] * 0.95
-            if p.z < floor:
-                p.z = floor
+            for c, _, r in bodies[k][0]:
+                q = p + c
+                radial = math.hypot(q.x, q.y)
+                # A heap, not a layer: the higher a berry lies, the nearer the middle it must
+                # be, as friction would keep it.
+                limit = dish.rim - r * 1.1 - 0.45 * max(0.0, q.z - dish.floor - 0.04)
+                limit = max(limit, 0.4 * dish.rim)
+                if radial > limit:
+                    p.x -= q.x * (1 - limit / radial)
+                    p.y -= q.y * (1 - limit / radial)
+                    q = p + c
+                    radial = limit
+                floor = dish.inner(radial + r * 0.5) + r
+                if q.z < floor:
+                    p.z += floor - q.z
     return pos
 
 
 def build_scene(rng):
     mats = {"ground": ground_material(), "board": board_material(), "dish": dish_material(),
-            "skin": skin_material(), "flesh": flesh_material(),
+            "skin": skin_material(), "seed": seed_material(), "flesh": flesh_material(),
             "calyx": leaf_material("calyx", CALYX, (0.012, 0.16, 0.075, 1.0), 1.0),
-            "stem": leaf_material("stem", STEM, (0.03, 0.22, 0.12, 1.0), 0.0)}
+            "stem": leaf_material("stem", STEM, (0.02, 0.15, 0.08, 1.0), 0.0)}
 
     mesh_object("ground", [[Vector((x, y, 0)) for x in (-3, 3)] for y in (-3, 0.19)],
                          [mats["ground"]], closed_u=False)
@@ -622,35 +935,38 @@ def build_scene(rng):
 
     dish_obj, dish = make_dish(mats)
 
-    count = 24
+    count = 26
     halves = {3, 9, 14, 19}
-    shapes, objects = [], []
-    for k in range(count):
-        obj, parts, shape = make_berry(rng, f"berry{k}", mats, k in halves)
-        shapes.append(shape)
-        objects.append((obj, parts, k in halves))
-    centres = place_berries(rng, shapes, dish)
     camera_dir = Vector((0, -1, 0.55)).normalized()
-    for (obj, parts, halved), shape, centre in zip(objects, shapes, centres):
-        # Whole berries lie on their sides at random; cut ones lie on their backs, face up.
-        mid = Vector((0, 0, shape.length * 0.5))
+    made, bodies = [], []
+    for k in range(count):
+        halved = k in halves
+        obj, parts, shape = make_berry(rng, f"berry{k}", mats, halved)
         if halved:
-            # A cut half lies on its back on the heap, its face turned up and a little toward
-            # the camera.
-            face = (Vector((0, 0, 1)) + camera_dir
+            # A cut half lies on its back, its face turned up and a little toward the camera.
+            face = (Vector((0, 0, 1)) + camera_dir * 0.8
                     + Vector((rng.uniform(-0.35, 0.35), rng.uniform(-0.2, 0.2), 0))).normalized()
             axis = face.orthogonal().normalized()
             axis.rotate(Matrix.Rotation(rng.uniform(0, 2 * math.pi), 3, face))
-            x = face
-            z = axis
+            x, z = face, axis
             y = z.cross(x)
             rot = Matrix((x, y, z)).transposed()
         else:
-            # Lying on their sides, mostly across the view: few show the camera their calyx.
-            tilt = rng.uniform(math.radians(65), math.radians(110))
-            spin = rng.choice((0.0, math.pi)) + rng.uniform(-0.7, 0.7)
-            rot = (Matrix.Rotation(spin, 3, "Z") @ Matrix.Rotation(tilt, 3, "X")
+            # Whole berries fall most often on their sides, now and then tip down between
+            # others or calyx down, each tilted as it landed.
+            tilt = math.radians(rng.uniform(62, 118) if rng.random() < 0.8 else
+                                rng.choice((rng.uniform(25, 60), rng.uniform(120, 150))))
+            rot = (Matrix.Rotation(rng.uniform(0, 2 * math.pi), 3, "Z")
+                   @ Matrix.Rotation(tilt, 3, "X")
                    @ Matrix.Rotation(rng.uniform(0, 2 * math.pi), 3, "Z"))
+        made.append((parts, shape, rot))
+        bodies.append((body_spheres(shape, rot, halved), halved))
+    # The halves last, so they come to rest on the heap rather than under it.
+    order = sorted(range(count), key=lambda k: k in halves)
+    centres = place_berries(rng, [bodies[k] for k in order], dish)
+    for k, centre in zip(order, centres):
+        parts, shape, rot = made[k]
+        mid = Vector((0, 0, shape.length * 0.5))
         world = Matrix.Translation(centre) @ rot.to_4x4() @ Matrix.Translation(-mid)
         for part in parts:
             part.matrix_world = world
