@@ -444,6 +444,11 @@ def mesh_object(name, rows, materials, closed_u=True, bottom_pole=None, top_pole
                 (row[(i + 1) % nu], row[i], v)
             bm.faces.new(ring)
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
+    return smooth_object(name, bm, materials)
+
+
+def smooth_object(name, bm, materials):
+    """The mesh built in bm (which is freed) as a smooth-shaded object of the scene."""
     mesh = bpy.data.meshes.new(name)
     bm.to_mesh(mesh)
     bm.free()
@@ -620,15 +625,7 @@ def make_achenes(name, seeds, spacing, mats):
             bm.faces.new((verts[3 * a2], verts[3 * a], ends[0]))
             bm.faces.new((verts[3 * a + 2], verts[3 * a2 + 2], ends[1]))
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-    mesh = bpy.data.meshes.new(name)
-    bm.to_mesh(mesh)
-    bm.free()
-    for poly in mesh.polygons:
-        poly.use_smooth = True
-    mesh.materials.append(mats["seed"])
-    obj = bpy.data.objects.new(name, mesh)
-    bpy.context.scene.collection.objects.link(obj)
-    return obj
+    return smooth_object(name, bm, [mats["seed"]])
 
 
 def add_attribute(mesh, name, values):
@@ -702,16 +699,9 @@ def make_cut_face(name, shape, rows, mats):
     for f in bm.faces:   # the face looks out along +x, away from the skin it closes
         if f.normal.x < 0:
             f.normal_flip()
-    mesh = bpy.data.meshes.new(f"{name}_cut")
-    bm.to_mesh(mesh)
-    bm.free()
-    for poly in mesh.polygons:
-        poly.use_smooth = True
-    add_attribute(mesh, "across", [x for line in across for x in line] + [0.0, 0.0])
-    add_attribute(mesh, "along", [x for line in along for x in line] + [0.0, 1.0])
-    mesh.materials.append(mats["flesh"])
-    obj = bpy.data.objects.new(f"{name}_cut", mesh)
-    bpy.context.scene.collection.objects.link(obj)
+    obj = smooth_object(f"{name}_cut", bm, [mats["flesh"]])
+    add_attribute(obj.data, "across", [x for line in across for x in line] + [0.0, 0.0])
+    add_attribute(obj.data, "along", [x for line in along for x in line] + [0.0, 1.0])
     return obj
 
 
