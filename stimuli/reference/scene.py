@@ -212,13 +212,15 @@ def board_material():
     halo = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(1.0, 2.6, kd)), 0.35)
     patch = m.node("ShaderNodeTexNoise", Scale=4.0, Detail=2.0)
     m.set(patch.inputs["Vector"], coords)
-    base = m.ramp(patch.outputs["Fac"], [(0.3, (0.016, 0.230, 0.145)),
-                                         (0.7, (0.024, 0.320, 0.205))])
-    dark = (0.006, 0.100, 0.060)
+    base = m.ramp(patch.outputs["Fac"], [(0.27, (0.010, 0.210, 0.035)),
+                                         (0.73, (0.030, 0.330, 0.480))])
+
+    dark = (0.006, 0.100, 0.015)
     grain = m.math("ADD", m.math("MULTIPLY", ring, 0.72), m.math("MULTIPLY", pores, 0.35))
     grain = m.math("MAXIMUM", grain, halo)
     grain = m.mix(knot, grain, m.math("ADD", 0.75, m.math("MULTIPLY", knot_rings, 0.25)))
-    colour = m.mix(m.math("MULTIPLY", grain, 0.8), base, dark)
+    colour = m.mix(grain, base, dark)
+
     # Saw marks: faint arcs across the grain from the blade that cut the board.
     arc = m.math("FRACT", m.math("DIVIDE", m.math("SQRT", m.math(
         "ADD", m.math("POWER", m.math("SUBTRACT", p[0], -0.55), 2.0),
@@ -248,7 +250,8 @@ def dish_material():
     m.set(wobble.inputs["Height"], tex.outputs["Fac"])
     bsdf = principled(m, **{"Base Color": DISH_BODY + (1.0,), "Roughness": 0.3,
                             "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03,
-                            "Subsurface": 0.05, "Subsurface Radius": (0.001, 0.001, 0.001)})
+                            "Subsurface": 0.0, "Subsurface Radius": (0.001, 0.001, 0.001)})
+
     m.set(bsdf.inputs["Subsurface Color"], DISH_BODY + (1.0,))
     m.set(bsdf.inputs["Clearcoat Normal"], wobble.outputs[0])
     m.surface(bsdf.outputs[0])
