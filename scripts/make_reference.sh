@@ -31,7 +31,7 @@ size=857
 # before it stopped, and finish.py averages them by their counts: a run added later brings the
 # grain down without rendering the earlier ones again. One run of them all would be the same
 # picture but for the last bits of its sums, so a remake takes them as the committed one was.
-runs=("0 1024")
+runs=("0 1024" "1024 1024")
 bands=12 # a dozen, so that the costly middle of the frame is shared out
 refit=0
 region=(0 0 "$size" "$size")
