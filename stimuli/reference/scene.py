@@ -243,16 +243,14 @@ def board_material():
 
 def dish_material():
     m = Nodes("dish")
-    # White porcelain under a clear, sharp glaze. Its shadows take their blue-green from the
-    # light that reaches them, off the fruit and the room, not from a tint of its own.
+    # White porcelain under a clear, sharp glaze, with no tint of its own: its shade takes the
+    # colour of the light that reaches it, most of it off the fruit. No light under the glaze:
+    # paths wandering in it found the heap's gaps only by chance, and made the shade grainy.
     tex = m.node("ShaderNodeTexNoise", Scale=40.0, Detail=4.0)
     wobble = m.node("ShaderNodeBump", Strength=0.04, Distance=0.001)
     m.set(wobble.inputs["Height"], tex.outputs["Fac"])
     bsdf = principled(m, **{"Base Color": DISH_BODY + (1.0,), "Roughness": 0.3,
-                            "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03,
-                            "Subsurface": 0.0, "Subsurface Radius": (0.001, 0.001, 0.001)})
-
-    m.set(bsdf.inputs["Subsurface Color"], DISH_BODY + (1.0,))
+                            "Specular": 0.5, "Clearcoat": 1.0, "Clearcoat Roughness": 0.03})
     m.set(bsdf.inputs["Clearcoat Normal"], wobble.outputs[0])
     m.surface(bsdf.outputs[0])
     m.cover({DISH: 1.0})
