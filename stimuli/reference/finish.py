@@ -39,6 +39,10 @@ LEVEL_ABOVE = {55: 6.96, 60: 12.60}
 MEANS = (96.97, 200.79, 118.23)
 WHITE, ABOVE, AT_LEAST = 20.0, 72.51, 96.0
 FRUIT = (3.0, 194.0, 5.0)
+# How far, in levels, blue stands above red on average in the soft shadows of the white ground
+# and dish: the cyan fill makes them blue-green, but the figures alone leave the mapping free to
+# undo it (a red gain high enough turns every grey in shade green), so the fit asks for it.
+SHADE_BLUE = 12.0
 
 
 def parse_args():
@@ -104,7 +108,8 @@ TOE = np.float32(0.012)   # the width of the soft black point, in the white's un
 FOOT = np.float32(0.01)  # where the contrast curve's foot bends into a straight line
 
 
-def tone_map(linear, p):
+def tone_curve(linear, p):
+    """The print's curve in each channel, in levels, before red is held under the others."""
     exposure, red_gain, blue_gain, red_black, green_black, blue_black, contrast, shoulder = p
     x = linear * (np.float32(exposure) * np.array([red_gain, 1.0, blue_gain], np.float32))
     black = np.array([red_black, green_black, blue_black], np.float32)
@@ -117,7 +122,11 @@ def tone_map(linear, p):
     x = np.clip(x * np.float32(1 + shoulder) / (1 + np.float32(shoulder) * x), 0, 1)
     c = np.float32(contrast)
     x = ((x + FOOT) ** c - FOOT ** c) / ((1 + FOOT) ** c - FOOT ** c)
-    out = np.rint(255 * srgb_encode(x)).astype(np.int32)
+    return np.rint(255 * srgb_encode(x)).astype(np.int32)
+
+
+def tone_map(linear, p):
+    out = tone_curve(linear, p)
     # Every hue stays on the green-to-cyan side: red never above green or blue.
     out[..., 0] = np.minimum(out[..., 0], np.minimum(out[..., 1], out[..., 2]))
     return out
@@ -252,6 +261,27 @@ def grain(picture, labels, surface, tile=16):
     return (float(np.median(sigmas)), float(max(sigmas))) if sigmas else (0.0, 0.0)
 
 
+def soft_shade(beauty, labels):
+    """The white ground's and dish's soft shadows: neither lit nor deep in the heap's gaps, by
+    their light against the ground's lit white."""
+    green = beauty[..., 1]
+    ground = green[labels == GROUND]
+    if ground.size == 0:   # a region of the frame without the ground
+        return np.zeros(labels.shape, bool)
+    white = np.percentile(ground, 90)
+    return (((labels == GROUND) | (labels == DISH)) & (green > 0.1 * white)
+            & (green < 0.7 * white))
+
+
+def shade_blue(linear, p):
+    """Blue above red in levels, on average, in these shadows (before red is held under the
+    others, so that the fit can see a change in it even while red sits at blue)."""
+    if len(linear) == 0:
+        return SHADE_BLUE
+    x = tone_curve(linear, p)
+    return float(np.mean(x[:, 2] - x[:, 0]))
+
+
 def compare(picture, path, x0, y0, x1, y1):
     stored = read_bitmap(path)
     h = picture.shape[0]
@@ -277,6 +307,7 @@ def main():
     # A pixel shows what covers most of it.
     labels = np.argmax(cover, axis=2).astype(np.uint8)
     fruit = (labels == SKIN) | (labels == SEED)
+    shade = soft_shade(beauty, labels)
 
     if args.fit:
         params = np.array(args.fit)
@@ -284,12 +315,14 @@ def main():
         # Fitted on every third pixel each way (the figures are means and shares, which a
         # regular sample keeps), from a few starts, as the misfit has shallow side valleys.
         sample, sample_fruit = beauty[::3, ::3], fruit[::3, ::3]
+        sample_shade = beauty[::3, ::3][shade[::3, ::3]]
 
         def cost(p):
             if p[0] <= 0 or not (0 <= p[3] < 0.9 and 0 <= p[4] < 0.9 and 0 <= p[5] < 0.9) \
                     or not 0.7 <= p[6] <= 1.6 or p[1] <= 0 or p[2] <= 0 or not 0 <= p[7] <= 1.5:
                 return 1e9
-            return misfit(figures(tone_map(sample, p), sample_fruit))[0]
+            return misfit(figures(tone_map(sample, p), sample_fruit))[0] \
+                + max(0.0, SHADE_BLUE - shade_blue(sample_shade, p)) ** 2
 
         runs = []
         for start in ([1.0, 1.0, 1.17, 0.022, 0.006, 0.34, 0.92, 0.23],
@@ -322,6 +355,10 @@ def main():
     print("grain in levels, median of tiles / worst tile: " + ", ".join(
         "{} {:.2f} / {:.2f}".format(name, *grain(picture, labels, surface))
         for name, surface in (("ground", GROUND), ("board", BOARD), ("dish", DISH))))
+    shadows = picture[shade].astype(np.float32) if shade.any() else np.zeros((1, 3))
+    print("soft shadows of ground and dish ({:.1f}% of the frame): mean {:.1f} {:.1f} {:.1f}, "
+          "blue above red by {:.1f}".format(100 * shade.mean(), *shadows.mean(axis=0),
+                                            float(np.mean(shadows[:, 2] - shadows[:, 0]))))
     for level, want in zip(LEVELS, LEVEL_MEANS):
         got = f["levels"][level]
         print(f"level {level:2d}: {got[0]:7.2f} {got[1]:7.2f} {got[2]:7.2f} above {got[3]:5.2f}%"

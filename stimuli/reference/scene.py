@@ -244,8 +244,9 @@ def board_material():
 def dish_material():
     m = Nodes("dish")
     # White porcelain under a clear, sharp glaze, with no tint of its own: its shade takes the
-    # colour of the light that reaches it, most of it off the fruit. No light under the glaze:
-    # paths wandering in it found the heap's gaps only by chance, and made the shade grainy.
+    # colour of the light that reaches it, blue-green from the fill card and the room, green in
+    # the heap's gaps from the fruit around them. No light under the glaze: paths wandering in
+    # it found the heap's gaps only by chance, and made the shade grainy.
     tex = m.node("ShaderNodeTexNoise", Scale=40.0, Detail=4.0)
     wobble = m.node("ShaderNodeBump", Strength=0.04, Distance=0.001)
     m.set(wobble.inputs["Height"], tex.outputs["Fac"])
@@ -336,7 +337,7 @@ def flesh_material():
     along = attribute(m, "along")      # 0 at the tip, 1 at the top
     warp = m.node("ShaderNodeTexNoise", Scale=120.0, Detail=3.0, Roughness=0.6)
     m.set(warp.inputs["Vector"], coords)
-    wobble = m.math("MULTIPLY", m.math("SUBTRACT", warp.outputs["Fac"], 0.5), 0.12)
+    wobble = m.math("MULTIPLY", m.math("SUBTRACT", warp.outputs["Fac"], 0.5), 0.22)
     out = m.math("ADD", m.math("ABSOLUTE", across), wobble)
     # A pale pith up the middle, narrow near the tip and broad under the calyx, its edge uneven;
     # vascular strands leave it and run out and up to the achenes at the skin, each a pale
@@ -351,11 +352,11 @@ def flesh_material():
                  m.math("MULTIPLY", m.math("ABSOLUTE", across), 0.7))
     strands_n = m.node("ShaderNodeTexNoise", Scale=55.0, Detail=3.0)
     m.set(strands_n.inputs["Vector"], coords)
-    wave = m.math("SINE", m.math("ADD", m.math("MULTIPLY", fan, 52.0),
+    wave = m.math("SINE", m.math("ADD", m.math("MULTIPLY", fan, 80.0),
                                  m.math("MULTIPLY", strands_n.outputs["Fac"], 9.0)))
     fade = m.node("ShaderNodeTexNoise", Scale=90.0, Detail=2.0)
     m.set(fade.inputs["Vector"], coords)
-    strand = m.math("MULTIPLY", m.smooth(0.86, 0.99, wave),
+    strand = m.math("MULTIPLY", m.smooth(0.78, 0.97, wave),
                     m.math("MULTIPLY", m.smooth(pith_w, m.math("ADD", pith_w, 0.2), out),
                            m.math("SUBTRACT", 1.0, m.smooth(0.82, 0.96, out))))
     strand = m.math("MULTIPLY", strand, m.smooth(0.35, 0.6, fade.outputs["Fac"]))
@@ -368,9 +369,21 @@ def flesh_material():
     colour = m.mix(m.math("MAXIMUM", m.math("MULTIPLY", pith, m.math(
         "ADD", 0.65, m.math("MULTIPLY", mottle.outputs["Fac"], 0.35))),
         m.math("MULTIPLY", strand, 0.45)), deep, pale)
-    bump = m.node("ShaderNodeBump", Strength=0.4, Distance=0.0003)
-    m.set(bump.inputs["Height"], m.math("ADD", m.math("MULTIPLY", strand, 0.4),
-                                        m.math("MULTIPLY", mottle.outputs["Fac"], 0.6)))
+    # A knife leaves no plane in soft fruit: the face is torn into shallow ridges and hollows,
+    # and the juice over it gathers in beads that break the sheen.
+    torn = m.node("ShaderNodeTexNoise", Scale=35.0, Detail=6.0, Roughness=0.65)
+    m.set(torn.inputs["Vector"], coords)
+    beads = m.node("ShaderNodeTexVoronoi", Scale=160.0)
+    m.set(beads.inputs["Vector"], coords)
+    bump = m.node("ShaderNodeBump", Strength=1.0, Distance=0.0006)
+    height = m.math("ADD", m.math("MULTIPLY", strand, 0.5),
+                    m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))
+    m.set(bump.inputs["Height"],
+          m.math("ADD", height, m.math("MULTIPLY", torn.outputs["Fac"], 1.2)))
+    wet = m.node("ShaderNodeBump", Strength=0.5, Distance=0.0004)
+    m.set(wet.inputs["Height"],
+          m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.5, beads.outputs["Distance"])))
+    m.set(wet.inputs["Normal"], bump.outputs[0])
     # Cut flesh is wet: a clear, sharp sheen over a translucent body.
     bsdf = principled(m, **{"Roughness": 0.35, "Specular": 0.5, "Subsurface": 1.0,
                             "Subsurface Radius": (0.0008, 0.005, 0.002), "Clearcoat": 0.8,
@@ -378,7 +391,7 @@ def flesh_material():
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
     m.set(bsdf.inputs["Normal"], bump.outputs[0])
-    m.set(bsdf.inputs["Clearcoat Normal"], bump.outputs[0])
+    m.set(bsdf.inputs["Clearcoat Normal"], wet.outputs[0])
     m.surface(bsdf.outputs[0])
     m.cover({FLESH: 1.0})
     return m.mat
@@ -981,17 +994,19 @@ def light_and_camera(scene):
     world = bpy.data.worlds.new("studio")
     world.use_nodes = True
     bg = world.node_tree.nodes["Background"]
-    # The room around the set: a dim fill, as from white walls, faintly green-cyan.
-    bg.inputs["Color"].default_value = (0.80, 0.93, 0.97, 1.0)
+    # The room around the set: a dim fill, as from a window's sky, blue-green in this world.
+    bg.inputs["Color"].default_value = (0.45, 0.88, 1.0, 1.0)
     bg.inputs["Strength"].default_value = 0.5
     scene.world = world
 
     area_light(scene, "softbox", (0.8, 0.6), 320.0, (1.0, 1.0, 1.0), (-0.45, -0.55, 0.65),
                (0.0, 0.0, 0.05))
-    # A large white card on the right, as a photographer would stand there: it lifts the
-    # shadows the key light throws, and lights them directly rather than only by what bounces
-    # off the room, which takes far more samples to settle.
-    area_light(scene, "fill card", (1.0, 0.8), 90.0, (0.96, 1.0, 0.98), (0.75, -0.35, 0.30),
+    # A large card on the right, as a photographer would stand there: it lifts the shadows the
+    # key light throws, and lights them directly rather than only by what bounces off the room,
+    # which takes far more samples to settle. It is tinted cyan, like the sky in a daylight
+    # photograph, so that the shadows on the white ground and dish are blue-green where the
+    # key light, white, leaves them; light off the fruit alone would make them green.
+    area_light(scene, "fill card", (1.0, 0.8), 90.0, (0.35, 0.85, 1.0), (0.75, -0.35, 0.30),
                (0.0, 0.0, 0.04))
 
     cam_data = bpy.data.cameras.new("camera")
