@@ -2,20 +2,24 @@
 # Builds tintmeter for 64-bit Windows on this Debian 12 machine and packs it into
 # BUILD_DIR/tintmeter-1.0.0.0-win64.zip (BUILD_DIR defaults to build-windows).
 #
-#   scripts/windows.sh [--qt-only] [BUILD_DIR]
+#   scripts/windows.sh [--fetch-only | --qt-only] [BUILD_DIR]
 #
 # Installs with apt what it lacks; builds a static Qt (Core, Gui, Widgets, the Windows platform
 # plugin) from Debian's own qt6-base source once, into a cache outside the checkout
 # (TINTMETER_WINDOWS_CACHE, default /var/cache/tintmeter) that later runs reuse; builds the
 # tools that run at build time for this machine; cross-builds the program and the stimulus tool
 # against the cached Qt; lays out the folder and the zip. --qt-only stops once the cache holds Qt.
+# --fetch-only stops once the packages are installed and Qt's source is in the cache: what is
+# left is compiling, which needs no network and no apt (CI starts Qt's build that way beside
+# other work that uses apt, which allows one user at a time).
 set -euo pipefail
 
 qt_only=0
-if [[ "${1:-}" == "--qt-only" ]]; then
-    qt_only=1
-    shift
-fi
+fetch_only=0
+case "${1:-}" in
+--qt-only) qt_only=1 && shift ;;
+--fetch-only) fetch_only=1 && shift ;;
+esac
 build_dir=$(realpath -m "${1:-$(dirname "$0")/../build-windows}")
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -83,15 +87,30 @@ fetch_qt_source() {
     fi
 }
 
-# Only what the program needs: Core, Gui, Widgets, the Windows platform plugin with DirectWrite
-# and the Windows and Fusion styles. Debian's source leaves out the tablet library's headers,
-# hence no tablet events.
+# Only what the program needs: Core, Gui, Widgets, the Windows platform plugin (GDI fonts, as
+# Qt 6.4 draws text there by default) and the Windows and Fusion styles. Everything the program
+# never uses is left out, which makes Qt's first build a quarter shorter (it is most of CI's
+# time on a new machine) and the package smaller: the Direct2D platform plugin (a second build of
+# the Windows one), FreeType (only a non-default font engine needs it), the JPEG, GIF and ICO
+# plugins and the image formats and text formats nobody here reads or writes, and the widgets the
+# window has none of. Debian's source leaves out the tablet library's headers, hence no tablet
+# events.
 qt_configure_args=(
     -prefix "$qt_prefix" -release -static -qt-host-path /usr -xplatform win32-g++
-    -nomake examples -nomake tests -no-opengl -no-dbus
+    -nomake examples -nomake tests -no-opengl -no-dbus -no-freetype
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-testlib
     -no-feature-concurrent -no-feature-xml
-    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+    -no-feature-direct2d -no-feature-jpeg -no-feature-gif -no-feature-ico
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-imageformat_xpm
+    -no-feature-movie -no-feature-pdf -no-feature-textodfwriter
+    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
+    -no-feature-datetimeedit -no-feature-fontcombobox -no-feature-fontdialog
+    -no-feature-colordialog -no-feature-filedialog -no-feature-wizard -no-feature-toolbox
+    -no-feature-splashscreen -no-feature-lcdnumber -no-feature-keysequenceedit -no-feature-dial
+    -no-feature-columnview -no-feature-undoview -no-feature-inputdialog -no-feature-errormessage
+    -no-feature-textbrowser -no-feature-syntaxhighlighter -no-feature-commandlinkbutton
+    -qt-zlib -qt-libpng -qt-harfbuzz -qt-pcre
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
 )
@@ -102,10 +121,15 @@ qt_recipe() {
     cat cmake/mingw-w64-x86_64.cmake
 }
 
-build_qt() {
+# The cache, made once with root's help and owned by whoever builds.
+make_cache() {
     if [[ ! -d "$cache" ]]; then
         "${sudo[@]}" install -d -o "$(id -u)" -g "$(id -g)" "$cache"
     fi
+}
+
+build_qt() {
+    make_cache
     exec 9>"$cache/.lock"
     flock 9 # one Qt build at a time, whoever started it
     if [[ -f "$qt_stamp" ]] && cmp -s "$qt_stamp" <(qt_recipe); then
@@ -215,6 +239,11 @@ lay_out() {
 }
 
 install_packages
+if ((fetch_only)); then
+    make_cache
+    fetch_qt_source
+    exit 0
+fi
 build_qt
 [[ $qt_only -eq 1 ]] && exit 0
 # Taken before anything is built from the sources, so that it names what the package holds.

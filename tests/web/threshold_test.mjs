@@ -53,6 +53,9 @@ async function giveRuns(c) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-threshold-'));
     try {
         fs.writeFileSync(path.join(dir, 'runs.txt'), c.bytes);
+        // The case before may have opened a runs.txt too: without this, its name on the page
+        // would pass for this file's, read or not yet.
+        await page.$eval('#source', e => { e.textContent = ''; });
         const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
         await chooser.accept([path.join(dir, 'runs.txt')]);
         await page.waitForFunction(() => document.getElementById('source').textContent === 'read from runs.txt');
