@@ -5,7 +5,8 @@
 # threshold tool's analysis of ten runs takes.
 #
 # Usage: bench/run.sh [ROUNDS]    (default 20; more rounds, steadier medians; 1 is the least)
-# BENCH_BUILD_DIR names the build directory (default build-bench).
+# BENCH_BUILD_DIR names the build directory (default build-bench); one the test command made
+# (build/, built with the same optimisation) keeps its tests and is only brought up to date.
 # Exits 0 when every goal is met, 3 when everything ran but a goal was missed, and 1 when a
 # benchmark could not be built or run.
 set -euo pipefail
@@ -14,9 +15,11 @@ rounds=${1:-20}
 build=${BENCH_BUILD_DIR:-build-bench}
 
 scripts/deps.sh --test
-# The same optimisation the program is built with by default; no tests, which the benchmarks
-# do not need.
-bench/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -- \
+# The same optimisation the program is built with by default; in a new directory no tests,
+# which the benchmarks do not need.
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[[ -f $build/CMakeCache.txt ]] || options+=(-DBUILD_TESTING=OFF)
+bench/build.sh "$build" "${options[@]}" -- \
     window_bench baseline_window bench_driver stimuli_memory threshold_bench
 
 # A display of our own, numbered by the server, so a desktop or another run is never disturbed.
