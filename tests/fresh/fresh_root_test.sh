@@ -31,32 +31,15 @@ fi
 
 source "$source_dir/tests/e2e/harness.sh"
 
-cache=${TINTMETER_ROOT_CACHE:-/var/cache/tintmeter/roots}
 roots=/var/tmp # on disk: a root with Qt and a build in it outgrows a tmpfs /tmp
 started=$SECONDS
 
 elapsed() { echo "$((SECONDS - started)) s"; }
 
-# The mirror this machine's apt uses for Debian itself (not its security or third-party lines).
-mirror() {
-    local uri
-    uri=$(grep -hoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list.d/*.sources \
-        /etc/apt/sources.list 2>/dev/null | head -n1 | tr -d ' ')
-    echo "${uri:-http://deb.debian.org/debian}"
-}
-
-# Made once and kept: debootstrap writes into a scratch directory that replaces the cached root
-# only when complete, so an interrupted run never leaves half a root to be copied.
-pristine=$cache/$release
-if [[ ! -x $pristine/usr/bin/apt-get ]]; then
-    mkdir -p "$cache"
-    rm -rf "$pristine.new"
-    debootstrap --variant=minbase "$release" "$pristine.new" "$(mirror)" >"$work/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap $release"; }
-    rm -rf "$pristine"
-    mv "$pristine.new" "$pristine"
-    echo "ok: made the $release root with debootstrap ($(elapsed))"
-fi
+# Made once and kept (pristine_root.sh, which CI may have started early).
+"$source_dir/tests/fresh/pristine_root.sh" "$release" || fail "debootstrap $release"
+pristine=${TINTMETER_ROOT_CACHE:-/var/cache/tintmeter/roots}/$release
+mirror=$("$source_dir/tests/fresh/pristine_root.sh" --mirror)
 
 box=$(mktemp -d "$roots/tintmeter-fresh-$release.XXXXXX")
 root=$box/root
@@ -80,7 +63,7 @@ trap 'cleanup; unmount_root' EXIT
 cp -a "$pristine" "$root"
 cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
 Types: deb
-URIs: $(mirror)
+URIs: $mirror
 Suites: $release $release-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
