@@ -93,18 +93,20 @@ fetch_qt_source() {
 # time on a new machine) and the package smaller: the Direct2D platform plugin (a second build of
 # the Windows one), FreeType (only a non-default font engine needs it), the JPEG, GIF and ICO
 # plugins and the image formats and text formats nobody here reads or writes, and the widgets the
-# window has none of. Debian's source leaves out the tablet library's headers, hence no tablet
-# events.
+# window has none of. Not XPM, though: Qt 6.4 turns drag and drop off without it (its cursors are
+# XPM pictures), and its QApplication does not compile without drag and drop; nor the graphics
+# view, whose absence would also take graphics effects out of every widget. Debian's source
+# leaves out the tablet library's headers, hence no tablet events.
 qt_configure_args=(
     -prefix "$qt_prefix" -release -static -qt-host-path /usr -xplatform win32-g++
     -nomake examples -nomake tests -no-opengl -no-dbus -no-freetype
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-testlib
     -no-feature-concurrent -no-feature-xml
     -no-feature-direct2d -no-feature-jpeg -no-feature-gif -no-feature-ico
-    -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-imageformat_xpm
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm
     -no-feature-movie -no-feature-pdf -no-feature-textodfwriter
     -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
-    -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
+    -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
     -no-feature-datetimeedit -no-feature-fontcombobox -no-feature-fontdialog
     -no-feature-colordialog -no-feature-filedialog -no-feature-wizard -no-feature-toolbox
     -no-feature-splashscreen -no-feature-lcdnumber -no-feature-keysequenceedit -no-feature-dial
