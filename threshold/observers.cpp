@@ -112,8 +112,14 @@ public:
                 }
                 if (!atEnd() && text_[at_] != ',' && text_[at_] != '\n' && text_[at_] != '\r') {
                     const std::size_t length = characterBytes();
+                    // A quote left open swallows the line break: say where the field began.
+                    const std::string field =
+                        openLine == line_ ? "a quoted field"
+                                          : "the quoted field opened at line " +
+                                                std::to_string(openLine) + ", column " +
+                                                std::to_string(openColumn);
                     return ParseError{line_, column_,
-                                      "a comma or the end of the line after a quoted field",
+                                      "a comma or the end of the line after " + field,
                                       "\"" + std::string(text_.substr(at_, length)) + "\""};
                 }
             } else {
