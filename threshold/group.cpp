@@ -332,8 +332,10 @@ std::string groupReport(const GroupAnalysis& group) {
     out += p.slopeInterval ? format("    95 %% CI %.3f to %.3f", p.slopeInterval->lower,
                                     p.slopeInterval->upper)
                            : std::string();
-    out += format("\noverdispersion       eta %.3f (0: as binomial)    against none p = %.3f\n",
-                  p.eta, p.overdispersionP);
+    out += format("\noverdispersion       eta %.3f (0: as binomial)    against none p %s\n",
+                  p.eta,
+                  p.overdispersionP < 0.0005 ? "< 0.001"
+                                             : format("= %.3f", p.overdispersionP).c_str());
     out += "intervals            profile likelihood, eta fitted with the curve\n";
     return out;
 }

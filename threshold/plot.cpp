@@ -221,11 +221,11 @@ Figure layOutGroup(const GroupAnalysis& group) {
         addPoints(figure, pooled);
     }
     figure.texts.push_back(Text{kLeft, 30, heading, 16, Anchor::Start, false});
-    // Bottom right, where every curve has risen out of the way.
-    figure.texts.push_back(Text{kRight - 8, kBottom - 12,
+    // Top left, where no curve has risen yet.
+    figure.texts.push_back(Text{kLeft + 8, kTop + 18,
                                 "light: each observer; dark: pooled beta-binomial fit; points: "
                                 "all answers",
-                                13, Anchor::End, false});
+                                13, Anchor::Start, false});
     return figure;
 }
 
