@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace tintmeter::threshold {
 
@@ -77,12 +79,16 @@ double densitySlopeRatio(Curve curve, double z) {
     return 0;
 }
 
-// log(lapse + (1 - 2 lapse) F(z)); with lapse 0 it stays in log space all the way.
-double logProportion(Curve curve, double lapse, double z) {
+// log(lapse + (1 - 2 lapse) F(z)) from log F(z); with lapse 0 it stays in log space all the way.
+double logProportionOf(double lapse, double logF) {
     if (lapse == 0) {
-        return logCdf(curve, z);
+        return logF;
     }
-    return std::log(lapse + (1 - 2 * lapse) * std::exp(logCdf(curve, z)));
+    return std::log(lapse + (1 - 2 * lapse) * std::exp(logF));
+}
+
+double logProportion(Curve curve, double lapse, double z) {
+    return logProportionOf(lapse, logCdf(curve, z));
 }
 
 // Counts as blocks of answers, each level one.
@@ -110,23 +116,30 @@ public:
           concentration_(eta > 0 ? 1 / (eta * eta) - 1 : 0) {}
 
     double negativeLog(double a, double b) const {
+        // The tails at every block are kept for derivatives() at the same point, which Newton's
+        // method asks for next whenever the point is taken: half the logarithms a fit takes.
+        tails_.resize(blocks_.size());
+        tailsAt_ = {a, b};
         double sum = 0;
-        for (const Block& c : blocks_) {
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const Block& c = blocks_[i];
             if (c.answered == 0) {
                 continue;
             }
             const double z = a + b * (c.level - kCentre);
+            tails_[i] = {logCdf(curve_, z), logCdf(curve_, -z)};
+            const double logYes = logProportionOf(lapse_, tails_[i].first);
+            const double logNo = logProportionOf(lapse_, tails_[i].second);
             const int no = c.answered - c.yes;
             if (eta_ > 0) {
-                sum -= c.weight * betaBinomialLog(c, logProportion(curve_, lapse_, z),
-                                                  logProportion(curve_, lapse_, -z));
+                sum -= c.weight * betaBinomialLog(c, logYes, logNo);
                 continue;
             }
             if (c.yes > 0) {
-                sum -= c.weight * (c.yes * logProportion(curve_, lapse_, z));
+                sum -= c.weight * (c.yes * logYes);
             }
             if (no > 0) {
-                sum -= c.weight * (no * logProportion(curve_, lapse_, -z));
+                sum -= c.weight * (no * logNo);
             }
         }
         return sum;
@@ -138,14 +151,21 @@ public:
     // (dp/dz)^2, which is positive.
     template <typename Visit> void derivatives(double a, double b, Visit visit) const {
         const double logScale = std::log1p(-2 * lapse_);
-        for (const Block& c : blocks_) {
+        const bool kept = tailsAt_ == std::pair{a, b} && tails_.size() == blocks_.size();
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const Block& c = blocks_[i];
             if (c.answered == 0) {
                 continue;
             }
             const double z = a + b * (c.level - kCentre);
-            const double logDensityScaled = logScale + logDensity(curve_, z);
-            const double logYes = logProportion(curve_, lapse_, z);
-            const double logNo = logProportion(curve_, lapse_, -z);
+            // Both tails once: the logistic's density is made of them, and they are most of the
+            // time a fit takes.
+            const auto [logF, logFMinus] =
+                kept ? tails_[i] : std::pair{logCdf(curve_, z), logCdf(curve_, -z)};
+            const double logDensityScaled =
+                logScale + (curve_ == Curve::Logistic ? logF + logFMinus : logDensity(curve_, z));
+            const double logYes = logProportionOf(lapse_, logF);
+            const double logNo = logProportionOf(lapse_, logFMinus);
             // (1 - 2 lapse) f(z) / p and the same over q = 1 - p; their product is the
             // information per answer.
             const double overYes = std::exp(logDensityScaled - logYes);
@@ -211,6 +231,8 @@ private:
     double lapse_;
     double eta_;
     double concentration_;
+    mutable std::vector<std::pair<double, double>> tails_; // log F(z), log F(-z) per block
+    mutable std::pair<double, double> tailsAt_{std::numeric_limits<double>::quiet_NaN(), 0};
 };
 
 struct Point {
@@ -509,10 +531,14 @@ StandardErrors standardErrors(const Counts& counts, Curve curve, const Parameter
             std::sqrt(i00 / det) / p.rate};
 }
 
-Fit fitPsychometric(const Counts& counts, const FitOptions& options) {
+Fit fitPsychometric(const Counts& counts, const FitOptions& options,
+                    const std::optional<Parameters>& start) {
     const Curve curve = options.curve;
     const auto blocks = toBlocks(counts);
-    Point best = fitFixedLapse(blocks, curve, 0, startingPoint(blocks, curve));
+    const Point from = start ? Point{(Likelihood::kCentre - start->threshold) * start->rate,
+                                     start->rate, 0}
+                             : startingPoint(blocks, curve);
+    Point best = fitFixedLapse(blocks, curve, 0, from);
     double bestLapse = 0;
     if (options.fitLapse) {
         // The likelihood's profile over the lapse, minimised by Brent's method; each fit

@@ -56,7 +56,9 @@ struct Fit {
 };
 
 // Maximum likelihood over the bounds above. Needs at least one answered level.
-Fit fitPsychometric(const Counts& counts, const FitOptions& options);
+// From start, where given (a bootstrap sample starts from the fit it was drawn from, near its own).
+Fit fitPsychometric(const Counts& counts, const FitOptions& options,
+                    const std::optional<Parameters>& start = std::nullopt);
 
 // Standard errors from the expected information at the parameters, the lapse taken as known:
 // what the bootstrap divides by to make its estimates comparable from one data set to the next.

@@ -78,7 +78,12 @@ void thousand(benchmark::State& state) {
     }
 }
 
-BENCHMARK(thousand)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(thousand)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 
 BENCHMARK_CAPTURE(analyse, ten_runs_2000_samples_logistic, threshold::FitOptions{})
     ->Unit(benchmark::kMillisecond);
