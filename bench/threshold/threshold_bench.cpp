@@ -83,7 +83,8 @@ BENCHMARK(thousand)
     ->Unit(benchmark::kSecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(1); // some seconds each: one is told apart from the goal well enough
 
 BENCHMARK_CAPTURE(analyse, ten_runs_2000_samples_logistic, threshold::FitOptions{})
     ->Unit(benchmark::kMillisecond);

@@ -125,6 +125,11 @@ aiko = rows[0]
 assert aiko["observer"] == "aiko" and aiko["included"] == "TRUE", aiko
 assert [r["observer"] for r in rows if r["included"] == "FALSE"] == ["ren"]' "$work/out" ||
         fail "the CSV table does not read back"
+    # The docs' one line of Python, as written there.
+    cp "$work/out" "$work/class.csv"
+    line=$(grep -o '^python3 -c ".*"$' "$source_dir/docs/threshold.md")
+    [[ $(cd "$work" && bash -c "$line") == "23 33.5 33.6" ]] ||
+        fail "the docs' line of Python does not print 23 33.5 33.6"
     run 0 --table json "$class_runs"
     python3 -c 'import json, sys
 rows = json.load(open(sys.argv[1]))
