@@ -3,11 +3,10 @@
 // psychometric function to them: the threshold, its slope, their bootstrap intervals and the
 // goodness of fit, for a group also its summary and a pooled fit, as a report or a table and, on
 // request, a plot. The experiment window knows nothing of it.
-#include "threshold/analysis.h"
-#include "threshold/group.h"
 #include "threshold/options.h"
 #include "threshold/plot.h"
 #include "threshold/plot_png.h"
+#include "threshold/run.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -40,14 +39,9 @@ constexpr std::string_view kUsage =
     "its column answers (the observer from --by COLUMN, else the file); then every observer's\n"
     "fit, the group's summary and a pooled beta-binomial fit.\n";
 
-// Exit statuses, as the manual page gives them.
-constexpr int kInputError = 1;
-constexpr int kUsageError = 2;
-constexpr int kNoThreshold = 3;
-
 int fail(const std::string& message) {
     std::fprintf(stderr, "tintmeter-threshold: %s\n", message.c_str());
-    return kInputError;
+    return threshold::kInputError;
 }
 
 std::optional<std::string> readInput(const std::string& path, std::string& text) {
@@ -97,7 +91,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto error = threshold::parseOptions(arguments, options)) {
         fail(*error + " (tintmeter-threshold --help shows the usage)");
-        return kUsageError;
+        return threshold::kUsageError;
     }
     if (options.help) {
         std::fputs(kUsage.data(), stdout);
@@ -115,51 +109,22 @@ int main(int argc, char** argv) {
         sources.push_back(
             {options.inputs[i] == "-" ? "standard input" : options.inputs[i], texts[i]});
     }
-    const threshold::ParsedObservers parsed = threshold::parseObservers(sources, options.by);
-    if (parsed.error) {
-        return fail(parsed.error->message);
-    }
-    // One observer in plain lines is the input the tool has always read: its report stays.
-    if (parsed.plainLines && parsed.observers.size() == 1) {
-        const threshold::ObserverResult result{
-            parsed.observers[0].name,
-            threshold::analyse(parsed.observers[0].runs, options.fit, options.bootstrap)};
-        std::fputs(options.table ? threshold::table({result}, *options.table).c_str()
-                                 : threshold::report(result.analysis).c_str(),
-                   stdout);
-        std::fflush(stdout);
-        if (options.plot) {
-            if (auto error = writePlot(threshold::plot::layOut(result.analysis), *options.plot,
-                                       argc, argv)) {
-                return fail(*error);
-            }
-        }
-        if (!result.included()) {
-            std::fprintf(stderr, "tintmeter-threshold: no threshold: %s\n",
-                         threshold::verdictText(result.analysis).c_str());
-            return kNoThreshold;
-        }
-        return 0;
-    }
     const int threads = options.threads > 0
                             ? options.threads
                             : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const threshold::GroupAnalysis group =
-        threshold::analyseGroup(parsed.observers, options.fit, options.bootstrap, threads);
-    std::fputs(options.table ? threshold::table(group.observers, *options.table).c_str()
-                             : threshold::groupReport(group).c_str(),
-               stdout);
+    const threshold::Outcome outcome = threshold::run(sources, options, threads);
+    if (outcome.status == threshold::kInputError) {
+        return fail(outcome.message);
+    }
+    std::fputs(outcome.output.c_str(), stdout);
     std::fflush(stdout);
     if (options.plot) {
-        if (auto error = writePlot(threshold::plot::layOutGroup(group), *options.plot, argc,
-                                   argv)) {
+        if (auto error = writePlot(*outcome.figure, *options.plot, argc, argv)) {
             return fail(*error);
         }
     }
-    if (!group.summary) {
-        std::fprintf(stderr, "tintmeter-threshold: no threshold: no observer's answers place "
-                             "one\n");
-        return kNoThreshold;
+    if (outcome.status != 0) {
+        std::fprintf(stderr, "tintmeter-threshold: %s\n", outcome.message.c_str());
     }
-    return 0;
+    return outcome.status;
 }
