@@ -95,10 +95,12 @@ TEST_F(WindowCopyTest, WithAnObserverCopiesEveryRunOfTheSessionLabelled) {
     copyByKeys();
     EXPECT_EQ(copied(), QStringLiteral("アンナ: -------------\n")) << "nothing answered yet";
 
-    // Two whole runs answered Y throughout, then a third begun with one N.
+    // Two whole runs answered Y throughout, then a third begun with one N. The first key opens
+    // the first run; the next-run button opens the others on their first presentation.
+    type('y');
     for (int run = 0; run < 2; ++run) {
-        type('y');
-        for (std::int32_t presentation = 2; presentation <= experiment::kLevelCount; ++presentation) {
+        ASSERT_EQ(nn(), 1);
+        for (std::int32_t presentation = 1; presentation <= experiment::kLevelCount; ++presentation) {
             type('y');
         }
         ASSERT_GT(nn(), experiment::kLevelCount);
