@@ -1,7 +1,17 @@
 #include "threshold/group.h"
 
-#include <boost/math/distributions/binomial.hpp>
-#include <boost/math/distributions/chi_squared.hpp>
+// Boost.Math reports a domain or evaluation error by throwing an exception whose message it
+// formats through iostreams, which would more than double the page's size. Nothing here passes
+// it arguments out of their domains, and the searches are bracketed; errno is enough.
+#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
+#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
+#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
+#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
+#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
+#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY errno_on_error
+
+#include <boost/math/special_functions/erf.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
 
@@ -98,8 +108,9 @@ private:
 template <typename Profile>
 std::optional<Interval> profileInterval(Profile profile, double estimate, double minimum,
                                         double step, double lowest, double highest) {
-    const double rise =
-        boost::math::quantile(boost::math::chi_squared_distribution<double>(1), kLevel95) / 2;
+    // Half the chi-square's 95 % point at one degree of freedom, the square of a normal: z^2 / 2
+    // with P(|Z| < z) = erf(z / sqrt 2) = 0.95.
+    const double rise = std::pow(boost::math::erf_inv(kLevel95), 2);
     const auto excess = [&](double x) { return profile(x) - minimum - rise; };
     double ends[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
@@ -150,9 +161,19 @@ Summary summarise(std::vector<double> thresholds, const BootstrapOptions& option
     summary.upperQuartile = quantile(thresholds, 0.75);
     // The r-th lowest and r-th highest hold the median unless r or more of n lie on one side:
     // twice the binomial's tail below r.
-    const boost::math::binomial_distribution<double> sides(static_cast<double>(n), 0.5);
+    // P(at most k below) = sum of C(n, i) / 2^n; the coefficients in logarithms, as they pass
+    // what a double holds beyond a thousand observers.
+    const double count = static_cast<double>(n);
+    auto below = [&, sum = 0.0, i = std::size_t{0}](std::size_t k) mutable {
+        for (; i <= k; ++i) {
+            const double at = static_cast<double>(i);
+            sum += std::exp(boost::math::lgamma(count + 1) - boost::math::lgamma(at + 1) -
+                            boost::math::lgamma(count - at + 1) - count * std::log(2.0));
+        }
+        return sum;
+    };
     std::size_t r = 0;
-    while (r + 1 <= n / 2 && 2 * boost::math::cdf(sides, static_cast<double>(r)) <= 1 - kLevel95) {
+    while (r + 1 <= n / 2 && 2 * below(r) <= 1 - kLevel95) {
         ++r;
     }
     if (r >= 1) {
@@ -205,10 +226,8 @@ PooledFit fitPooled(const std::vector<const Analysis*>& analyses, const FitOptio
     const double ratio = 2 * (likelihood.binomialMinimum(best.parameters) - best.negativeLog);
     // eta = 0 lies on the bound, so under no overdispersion the ratio is 0 half the time and a
     // chi-square of one degree the other half.
-    pooled.overdispersionP =
-        ratio > 0 ? 0.5 * boost::math::cdf(boost::math::complement(
-                              boost::math::chi_squared_distribution<double>(1), ratio))
-                  : 1.0;
+    // P(chi-square of one degree > ratio) = erfc(sqrt(ratio / 2)).
+    pooled.overdispersionP = ratio > 0 ? 0.5 * boost::math::erfc(std::sqrt(ratio / 2)) : 1.0;
     const double rate = best.parameters.rate;
     pooled.threshold = profileInterval(
         [&](double t) { return likelihood.best(best.parameters, Hold::Threshold, t).negativeLog; },

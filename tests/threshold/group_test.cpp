@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 namespace tintmeter::threshold {
 namespace {
@@ -89,6 +90,14 @@ TEST(Summarise, GivesTheMedianBetweenOrderStatisticsAndTheMeanByBootstrap) {
     EXPECT_NEAR(ten.meanInterval.upper, 5.5 + 1.85, 0.25);
     // Five: even the extremes hold the median only 93.75 % of the time.
     EXPECT_FALSE(summarise({1, 2, 3, 4, 5}, {200, 1}).medianInterval);
+    // Past a thousand observers the binomial coefficients pass what a double holds: the
+    // interval is still the 1.96 standard errors of the count either side of the middle.
+    std::vector<double> many(1500);
+    std::iota(many.begin(), many.end(), 1.0);
+    const Summary large = summarise(many, {200, 1});
+    ASSERT_TRUE(large.medianInterval);
+    EXPECT_NEAR(large.medianInterval->lower, 750.5 - 1.96 * std::sqrt(1500.0) / 2, 2);
+    EXPECT_NEAR(large.medianInterval->upper, 750.5 + 1.96 * std::sqrt(1500.0) / 2, 2);
     const Summary six = summarise({1, 2, 3, 4, 5, 6}, {200, 1});
     ASSERT_TRUE(six.medianInterval);
     EXPECT_EQ(six.medianInterval->lower, 1);
