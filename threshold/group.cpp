@@ -9,6 +9,9 @@
 #define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
 #define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
 #define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY errno_on_error
+// Nor does it need to work in long double, which WebAssembly has only in software: double's
+// sixteen digits are far more than the report prints.
+#define BOOST_MATH_PROMOTE_DOUBLE_POLICY false
 
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
