@@ -18,10 +18,11 @@ using tintmeter::app::Form1;
 
 namespace {
 
-// What the command line asks for. The program takes one option of its own; Qt is given none, so
+// What the command line asks for. The program takes its own options only; Qt is given none, so
 // nothing else on the command line changes what the program does.
 struct Options {
     QString language; // empty: the system's
+    QString observer; // empty: Ctrl+C copies the run in the grid
     bool help = false;
     std::string error; // set: the command line is wrong, and this says why
 };
@@ -39,6 +40,25 @@ Options readOptions(int argc, char** argv) {
         std::string code;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--observer" || argument.starts_with("--observer=")) {
+            if (argument == "--observer" && i + 1 == argc) {
+                options.error = "--observer needs the observer's name";
+                break;
+            }
+            const std::string name = argument == "--observer"
+                                         ? std::string(argv[++i])
+                                         : argument.substr(std::strlen("--observer="));
+            options.observer = QString::fromLocal8Bit(name).trimmed();
+            // The name labels each copied line, "NAME: answers": the reader ends it at the colon.
+            if (options.observer.isEmpty() || options.observer.contains(u':') ||
+                options.observer.contains(u'\uFF1A') || options.observer.contains(u'\n') ||
+                options.observer.contains(u'\r') || options.observer.startsWith(u'#')) {
+                options.error = "--observer: expected a name without a colon, a line break or a "
+                                "leading #, found \"" +
+                                name + "\"";
+            }
             continue;
         }
         if (argument == "--language") {
@@ -63,7 +83,7 @@ Options readOptions(int argc, char** argv) {
 }
 
 std::string usage() {
-    return "usage: tintmeter [--language CODE]\n"
+    return "usage: tintmeter [--language CODE] [--observer NAME]\n"
            "\n"
            "Opens the experiment window. Its texts are shown in the first of the system's\n"
            "interface languages that the program has (on Linux LANGUAGE, LC_ALL, LC_MESSAGES,\n"
@@ -74,6 +94,9 @@ std::string usage() {
            "                   " +
            languageList().toStdString() +
            "\n"
+           "  --observer NAME  Ctrl+C copies every run of the session so far, one line each,\n"
+           "                   NAME: NNNNNNYNYYYYY, as tintmeter-threshold reads a class;\n"
+           "                   kept in memory only, gone with the window\n"
            "  --help           print this and exit\n";
 }
 
@@ -119,5 +142,6 @@ int main(int argc, char** argv) {
                                    : options.language);
     Application.Initialize();
     Application.CreateForm(Form1);
+    Form1->setObserver(options.observer);
     return Application.Run();
 }

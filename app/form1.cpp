@@ -266,6 +266,10 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
         QWidget* widget = makeControl(description, client());
         auto* button = qobject_cast<QAbstractButton*>(widget);
         if (const auto handler = handlerOf(description.click); button && handler) {
+            if (description.click == ClickHandler::BitBtn3Click) {
+                // The next run empties the grid: its run joins the session's first.
+                connect(button, &QAbstractButton::clicked, this, [this] { keepRun(); });
+            }
             connect(button, &QAbstractButton::clicked, this,
                     [this, handler] { (procedure_.*handler)(); });
         }
@@ -282,7 +286,7 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
     copy->setShortcuts(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WindowShortcut);
     connect(copy, &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(answersLine() + u'\n'); });
+            [this] { QGuiApplication::clipboard()->setText(copiedText()); });
     addAction(copy);
     // The menu pops up and the handler returns, as every handler of the window runs to its end;
     // a menu run in a loop of its own would hold the handler that opened it until it closed.
@@ -348,6 +352,33 @@ QWidget* TForm1::control(std::string_view name) const {
 
 forms::TStringGrid* TForm1::grid() const {
     return static_cast<forms::TStringGrid*>(controls_[kGridRow]);
+}
+
+void TForm1::setObserver(const QString& name) {
+    observer_ = name;
+}
+
+void TForm1::keepRun() {
+    if (!observer_.isEmpty()) {
+        sessionRuns_ << answersLine();
+    }
+}
+
+QString TForm1::copiedText() const {
+    if (observer_.isEmpty()) {
+        return answersLine() + u'\n';
+    }
+    QStringList runs = sessionRuns_;
+    const QString current = answersLine();
+    // The run in the grid counts once it has an answer; before any, the empty line says so.
+    if (runs.isEmpty() || current.count(u'-') < current.size()) {
+        runs << current;
+    }
+    QString text;
+    for (const QString& run : runs) {
+        text += observer_ + QStringLiteral(": ") + run + u'\n';
+    }
+    return text;
 }
 
 QString TForm1::answersLine() const {

@@ -5,6 +5,7 @@
 #include "app/forms/form.h"
 #include "experiment/trial_procedure.h"
 
+#include <QStringList>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     // the grid's order, Y, N, or - for a level not answered (passed over, or not shown yet).
     // Ctrl+C and the grid's context menu put it on the clipboard, ended by a line break.
     QString answersLine() const;
+    // With an observer's name, Ctrl+C copies every run of the session so far instead, one line
+    // each labelled "NAME: ", as tintmeter-threshold reads many observers; kept in memory only,
+    // gone with the window. Without one (empty), the run in the grid as above.
+    void setObserver(const QString& name);
+    QString copiedText() const;
     // The window's five event handlers are the procedure's: FormCreate runs on creation,
     // FormKeyPress on the key preview, the click handlers on their buttons.
     experiment::TrialProcedure& procedure() { return procedure_; }
@@ -45,7 +51,11 @@ protected:
 private:
     class Adapter; // what the procedure needs of the window, over the controls below
 
+    void keepRun();
+
     std::vector<QWidget*> controls_; // one per row of the control table, in its order
+    QString observer_;
+    QStringList sessionRuns_; // with an observer: each finished run's line, before the next
     std::unique_ptr<Adapter> adapter_;
     experiment::TrialProcedure procedure_;
 };

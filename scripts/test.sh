@@ -29,7 +29,9 @@ fi
 # The unit, widget, reliability and threshold tests once more, built with the address and
 # undefined behaviour sanitizers (leaks included). The slow ones (label slow) run there at a tenth
 # of their size, the plain pass above having run them whole, unless the caller sets
-# TINTMETER_MONKEY_EVENTS and TINTMETER_SHUFFLE_RUNS itself (whole: 100000 and 1300000).
+# TINTMETER_MONKEY_EVENTS and TINTMETER_SHUFFLE_RUNS itself (whole: 100000 and 1300000); so do
+# the threshold group's coverage studies (TINTMETER_GROUP_STUDIES, TINTMETER_POOLED_STUDIES;
+# whole: 1000 and 60).
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
     -DTINTMETER_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
@@ -37,6 +39,8 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     TINTMETER_MONKEY_EVENTS=${TINTMETER_MONKEY_EVENTS:-10000} \
     TINTMETER_SHUFFLE_RUNS=${TINTMETER_SHUFFLE_RUNS:-130000} \
+    TINTMETER_GROUP_STUDIES=${TINTMETER_GROUP_STUDIES:-100} \
+    TINTMETER_POOLED_STUDIES=${TINTMETER_POOLED_STUDIES:-6} \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" \
     -L '^(experiment|stimuli|grid|app|reliability|threshold)$' -LE '^e2e$'
 

@@ -5,10 +5,6 @@
 
 namespace tintmeter::threshold {
 
-namespace {
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
 std::string format(const char* pattern, ...) {
     char buffer[256];
     va_list arguments;
@@ -17,6 +13,8 @@ std::string format(const char* pattern, ...) {
     va_end(arguments);
     return buffer;
 }
+
+namespace {
 
 std::string label(std::size_t k) {
     return std::string(experiment::kLevels[k].label);

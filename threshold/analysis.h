@@ -39,6 +39,9 @@ Analysis analyse(const std::vector<Run>& runs, const FitOptions& fitOptions,
 // Why there is no threshold, in one sentence; empty for Verdict::Placed.
 std::string verdictText(const Analysis& analysis);
 
+// printf into a string, for the report's lines (at most 255 bytes).
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
 // The plain table the tool prints: counts per level, then the fit as far as there is one.
 std::string report(const Analysis& analysis);
 

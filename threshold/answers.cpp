@@ -58,29 +58,42 @@ std::string describe(const Character& c) {
     return "\"" + std::string(c.bytes) + "\"";
 }
 
+// A Japanese input method types full-width letters and signs unless switched to half width, and
+// its minus key gives the long-vowel mark; a participant's answers typed that way are answers.
 std::optional<Answer> answerOf(std::uint32_t c) {
     switch (c) {
     case 'Y':
     case 'y':
+    case 0xFF39: // Ｙ
+    case 0xFF59: // ｙ
         return Answer::Yes;
     case 'N':
     case 'n':
+    case 0xFF2E: // Ｎ
+    case 0xFF4E: // ｎ
         return Answer::No;
     case '-':
+    case 0xFF0D: // －
+    case 0x30FC: // ー
+    case 0x2212: // −
         return Answer::PassedOver;
     default:
         return std::nullopt;
     }
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+constexpr std::uint32_t kIdeographicSpace = 0x3000;
+constexpr std::uint32_t kFullWidthComma = 0xFF0C;
+
+bool isBlank(std::uint32_t c) {
+    return c == ' ' || c == '\t' || c == kIdeographicSpace;
 }
 
 // Walks one line character by character, keeping the column of the character under the cursor.
 class LineReader {
 public:
-    LineReader(std::string_view line, int lineNumber) : line_(line), lineNumber_(lineNumber) {}
+    LineReader(std::string_view line, int lineNumber, int firstColumn = 1)
+        : line_(line), lineNumber_(lineNumber), column_(firstColumn) {}
 
     bool atEnd() const { return at_ >= line_.size(); }
     Character peek() const { return decodeAt(line_, at_); }
@@ -88,14 +101,28 @@ public:
         at_ += peek().bytes.size();
         ++column_;
     }
-    void skipBlanks() {
-        while (!atEnd() && isBlank(line_[at_])) {
+    // Returns the column of a second tab among the blanks: two tabs with nothing between are an
+    // empty cell of a row pasted from a spreadsheet, a missing answer there and not at the end.
+    std::optional<int> skipBlanks() {
+        std::optional<int> emptyCell;
+        bool tab = false;
+        while (!atEnd() && isBlank(peek().codePoint)) {
+            if (line_[at_] == '\t') {
+                if (tab && !emptyCell) {
+                    emptyCell = column_;
+                }
+                tab = true;
+            }
             advance();
         }
+        return emptyCell;
     }
     ParseError errorHere(std::string expected) const {
         return {lineNumber_, column_, std::move(expected),
                 atEnd() ? std::string("the end of the line") : describe(peek())};
+    }
+    ParseError emptyCellAt(int column, std::string expected) const {
+        return {lineNumber_, column, std::move(expected), "an empty cell"};
     }
 
 private:
@@ -109,15 +136,23 @@ std::string answerFor(std::size_t k) {
     return "an answer for level " + std::string(experiment::kLevels[k].label) + " (Y, N or -)";
 }
 
-std::optional<ParseError> parseLine(std::string_view line, int lineNumber, Run& run) {
-    LineReader reader(line, lineNumber);
+bool isComma(std::uint32_t c) {
+    return c == ',' || c == kFullWidthComma;
+}
+
+std::optional<ParseError> parseLine(std::string_view line, int lineNumber, int firstColumn,
+                                    Run& run) {
+    LineReader reader(line, lineNumber, firstColumn);
     reader.skipBlanks();
     for (std::size_t k = 0; k < kLevelCount; ++k) {
         if (k > 0) {
-            reader.skipBlanks();
-            if (!reader.atEnd() && reader.peek().codePoint == ',') {
+            std::optional<int> emptyCell = reader.skipBlanks();
+            if (!emptyCell && !reader.atEnd() && isComma(reader.peek().codePoint)) {
                 reader.advance();
-                reader.skipBlanks();
+                emptyCell = reader.skipBlanks();
+            }
+            if (emptyCell) {
+                return reader.emptyCellAt(*emptyCell, answerFor(k));
             }
         }
         if (reader.atEnd()) {
@@ -145,6 +180,19 @@ bool skipped(std::string_view line) {
 
 } // namespace
 
+int characterCount(std::string_view text) {
+    int count = 0;
+    for (std::size_t at = 0; at < text.size(); at += decodeAt(text, at).bytes.size()) {
+        ++count;
+    }
+    return count;
+}
+
+std::optional<ParseError> parseRun(std::string_view text, int lineNumber, int firstColumn,
+                                   Run& run) {
+    return parseLine(text, lineNumber, firstColumn, run);
+}
+
 std::string ParseError::message() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": expected " +
            expected + ", found " + found;
@@ -169,7 +217,7 @@ ParsedRuns parseRuns(std::string_view text) {
             continue;
         }
         Run run{};
-        if (auto error = parseLine(line, lineNumber, run)) {
+        if (auto error = parseLine(line, lineNumber, 1, run)) {
             parsed.runs.clear();
             parsed.error = std::move(error);
             return parsed;

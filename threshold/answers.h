@@ -39,9 +39,18 @@ struct ParsedRuns {
 
 // Blank lines and lines whose first non-blank character is # are skipped. Between two answers
 // there may be nothing, blanks (spaces or tabs), or one comma with blanks either side, so a
-// line typed by hand and a row pasted from a spreadsheet both read. Y and N may be lower case.
-// Input without a single run is an error too.
+// line typed by hand and a row pasted from a spreadsheet both read; two tabs with nothing between
+// are an empty cell, a missing answer. Y and N may be lower case or full width, as a Japanese
+// input method types them. Input without a single run is an error too.
 ParsedRuns parseRuns(std::string_view text);
+
+// One run from text that holds it and nothing else (blanks aside): the answers of a labelled
+// line after its label, or a CSV field. lineNumber and firstColumn place text in its input, so
+// an error points where the reader sees it.
+std::optional<ParseError> parseRun(std::string_view text, int lineNumber, int firstColumn, Run& run);
+
+// Characters, not bytes, of UTF-8 text: a column as an editor counts it, or a name's width.
+int characterCount(std::string_view text);
 
 // Per level: answers counted (Y or N) and how many of them were Y.
 struct LevelCount {

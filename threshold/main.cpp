@@ -1,13 +1,15 @@
 // tintmeter-threshold: the step after the experiment. It reads the answers the experimenter
-// transcribed off the grid, one run per line, and fits the psychometric function to them: the
-// threshold, its slope, their bootstrap intervals and the goodness of fit, as a table and, on
+// transcribed off the grid, one run per line, or many observers' answers, and fits the
+// psychometric function to them: the threshold, its slope, their bootstrap intervals and the
+// goodness of fit, for a group also its summary and a pooled fit, as a report or a table and, on
 // request, a plot. The experiment window knows nothing of it.
-#include "threshold/analysis.h"
 #include "threshold/options.h"
 #include "threshold/plot.h"
 #include "threshold/plot_png.h"
+#include "threshold/run.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,33 +30,32 @@ namespace threshold = tintmeter::threshold;
 
 constexpr std::string_view kUsage =
     "usage: tintmeter-threshold [--curve logistic|normal] [--lapse] [--samples N] [--seed N]\n"
-    "                           [--plot FILE.png|FILE.svg] [FILE]\n"
+    "                           [--plot FILE.png|FILE.svg] [--table csv|json] [--by COLUMN]\n"
+    "                           [--threads N] [FILE...]\n"
     "Reads one run per line, the thirteen answers for levels 00 to 60 in the grid's order,\n"
-    "each Y, N or - (passed over), from FILE or standard input, and fits the psychometric\n"
-    "function: threshold, slope, their 95 % intervals by parametric bootstrap, deviance.\n";
-
-// Exit statuses, as the manual page gives them.
-constexpr int kInputError = 1;
-constexpr int kUsageError = 2;
-constexpr int kNoThreshold = 3;
+    "each Y, N or - (passed over), from the FILEs or standard input, and fits the psychometric\n"
+    "function: threshold, slope, their 95 % intervals by parametric bootstrap, deviance.\n"
+    "Many observers: one FILE each, lines labelled NAME: NNNNNNYNYYYYY, or jsPsych's CSV with\n"
+    "its column answers (the observer from --by COLUMN, else the file); then every observer's\n"
+    "fit, the group's summary and a pooled beta-binomial fit.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tintmeter-threshold: %s\n", message.c_str());
-    return kInputError;
+    return threshold::kInputError;
 }
 
-std::optional<std::string> readInput(const threshold::Options& options, std::string& text) {
-    if (!options.input || *options.input == "-") {
+std::optional<std::string> readInput(const std::string& path, std::string& text) {
+    if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return std::nullopt;
     }
     std::error_code error;
-    if (std::filesystem::is_directory(*options.input, error)) {
-        return "cannot read " + *options.input + ": it is a directory";
+    if (std::filesystem::is_directory(path, error)) {
+        return "cannot read " + path + ": it is a directory";
     }
-    std::ifstream file(*options.input, std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return "cannot read " + *options.input + ": " + std::strerror(errno);
+        return "cannot read " + path + ": " + std::strerror(errno);
     }
     std::ostringstream content;
     content << file.rdbuf();
@@ -61,9 +63,8 @@ std::optional<std::string> readInput(const threshold::Options& options, std::str
     return std::nullopt;
 }
 
-std::optional<std::string> writePlot(const threshold::Analysis& analysis, const std::string& path,
-                                     int argc, char** argv) {
-    const threshold::plot::Figure figure = threshold::plot::layOut(analysis);
+std::optional<std::string> writePlot(const threshold::plot::Figure& figure,
+                                     const std::string& path, int argc, char** argv) {
     if (threshold::endsWithLower(path, ".svg")) {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file << threshold::plot::toSvg(figure);
@@ -90,34 +91,40 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto error = threshold::parseOptions(arguments, options)) {
         fail(*error + " (tintmeter-threshold --help shows the usage)");
-        return kUsageError;
+        return threshold::kUsageError;
     }
     if (options.help) {
         std::fputs(kUsage.data(), stdout);
         return 0;
     }
-    std::string text;
-    if (auto error = readInput(options, text)) {
-        return fail(*error);
+    if (options.inputs.empty()) {
+        options.inputs.emplace_back("-");
     }
-    const threshold::ParsedRuns parsed = threshold::parseRuns(text);
-    if (parsed.error) {
-        const std::string source = options.input ? *options.input : "standard input";
-        return fail(source + ": " + parsed.error->message() + "; nothing fitted");
+    std::vector<std::string> texts(options.inputs.size());
+    std::vector<threshold::Source> sources;
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        if (auto error = readInput(options.inputs[i], texts[i])) {
+            return fail(*error);
+        }
+        sources.push_back(
+            {options.inputs[i] == "-" ? "standard input" : options.inputs[i], texts[i]});
     }
-    const threshold::Analysis analysis =
-        threshold::analyse(parsed.runs, options.fit, options.bootstrap);
-    std::fputs(threshold::report(analysis).c_str(), stdout);
+    const int threads = options.threads > 0
+                            ? options.threads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const threshold::Outcome outcome = threshold::run(sources, options, threads);
+    if (outcome.status == threshold::kInputError) {
+        return fail(outcome.message);
+    }
+    std::fputs(outcome.output.c_str(), stdout);
     std::fflush(stdout);
     if (options.plot) {
-        if (auto error = writePlot(analysis, *options.plot, argc, argv)) {
+        if (auto error = writePlot(*outcome.figure, *options.plot, argc, argv)) {
             return fail(*error);
         }
     }
-    if (analysis.verdict != threshold::Verdict::Placed) {
-        std::fprintf(stderr, "tintmeter-threshold: no threshold: %s\n",
-                     threshold::verdictText(analysis).c_str());
-        return kNoThreshold;
+    if (outcome.status != 0) {
+        std::fprintf(stderr, "tintmeter-threshold: %s\n", outcome.message.c_str());
     }
-    return 0;
+    return outcome.status;
 }

@@ -1,5 +1,7 @@
 #include "threshold/options.h"
 
+#include "threshold/group.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -46,7 +48,9 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
             return std::nullopt;
         };
         const bool takesValue = argument == "--curve" || argument == "--samples" ||
-                                argument == "--seed" || argument == "--plot";
+                                argument == "--seed" || argument == "--plot" ||
+                                argument == "--by" || argument == "--table" ||
+                                argument == "--threads";
         if (value && !takesValue) {
             return argument + " takes no value";
         }
@@ -84,13 +88,29 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
                        "\"";
             }
             options.plot = *given;
+        } else if (argument == "--by") {
+            if (given->empty()) {
+                return "--by: expected the name of a column of the CSV, found nothing";
+            }
+            options.by = *given;
+        } else if (argument == "--table") {
+            if (*given == "csv") {
+                options.table = TableFormat::Csv;
+            } else if (*given == "json") {
+                options.table = TableFormat::Json;
+            } else {
+                return "--table: expected csv or json, found \"" + *given + "\"";
+            }
+        } else if (argument == "--threads") {
+            if (!parseNumber(*given, options.threads) || options.threads < 1 ||
+                options.threads > kMaxThreads) {
+                return "--threads: expected a whole number from 1 to " +
+                       std::to_string(kMaxThreads) + ", found \"" + *given + "\"";
+            }
         } else if (argument.starts_with("-") && argument != "-") {
             return "unknown option " + argument;
-        } else if (options.input) {
-            return "one input file at most; found \"" + *options.input + "\" and \"" + argument +
-                   "\"";
         } else {
-            options.input = argument;
+            options.inputs.push_back(argument);
         }
     }
     return std::nullopt;

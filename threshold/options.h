@@ -9,23 +9,30 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tintmeter::threshold {
 
 // Below a hundred, each end of a 95 % interval would rest on two or three samples.
 inline constexpr int kMinSamples = 100;
 inline constexpr int kMaxSamples = 1000000;
+inline constexpr int kMaxThreads = 256;
+
+enum class TableFormat;
 
 struct Options {
     FitOptions fit;
     BootstrapOptions bootstrap;
     std::optional<std::string> plot;
-    std::optional<std::string> input;
+    std::vector<std::string> inputs; // none: standard input
+    std::optional<std::string> by;   // the CSV column that names each row's observer
+    std::optional<TableFormat> table;
+    int threads = 0; // 0: as many as the machine has
     bool help = false;
 };
 
-// Options may come as "--name value" or "--name=value", anywhere before or after FILE. Returns
-// what is wrong, in words, or nothing.
+// Options may come as "--name value" or "--name=value", anywhere before or after the files.
+// Returns what is wrong, in words, or nothing.
 std::optional<std::string> parseOptions(std::span<const std::string> arguments, Options& options);
 
 // Whether text ends with suffix, ignoring the case of text; suffix is given in lower case.

@@ -14,6 +14,7 @@ constexpr Colour kPoint{31, 94, 168};
 constexpr Colour kPointEdge{255, 255, 255};
 constexpr Colour kFitted{40, 40, 40};
 constexpr Colour kThreshold{200, 40, 40};
+constexpr Colour kFaint{170, 195, 225}; // one observer's curve among many, behind the group's
 
 // The plotting area inside the figure, and the data range it shows: half a step beyond the
 // levels on either side so the end points are not cut by the frame.
@@ -73,19 +74,16 @@ void addAxes(Figure& figure) {
         Text{kLeft - 48, (kTop + kBottom) / 2, "proportion Y", 15, Anchor::Middle, true});
 }
 
-void addCurve(Figure& figure, const Analysis& analysis) {
-    Polyline curve{{}, kFitted, 2};
-    const Parameters& parameters = analysis.fit->parameters;
-    for (double level = kFirstLevel; level <= kLastLevel + 1e-9; level += 0.25) {
-        curve.points.emplace_back(xOf(level),
-                                  yOf(proportionYes(analysis.fitOptions.curve, parameters, level)));
+void addCurve(Figure& figure, Curve kind, const Parameters& parameters, Colour colour,
+              double width, double step = 0.25) {
+    Polyline curve{{}, colour, width};
+    for (double level = kFirstLevel; level <= kLastLevel + 1e-9; level += step) {
+        curve.points.emplace_back(xOf(level), yOf(proportionYes(kind, parameters, level)));
     }
     figure.curves.push_back(std::move(curve));
 }
 
-void addThreshold(Figure& figure, const Analysis& analysis) {
-    const double threshold = analysis.fit->parameters.threshold;
-    const Interval& interval = analysis.bootstrap->threshold;
+void addThreshold(Figure& figure, double threshold, const Interval& interval) {
     const double half = yOf(0.5);
     // The interval may reach past the levels shown; its bar stops at the frame.
     const double from = xOf(std::max(interval.lower, kFirstLevel));
@@ -99,12 +97,12 @@ void addThreshold(Figure& figure, const Analysis& analysis) {
     figure.discs.push_back(Disc{xOf(threshold), half, 5, kThreshold, kThreshold});
 }
 
-void addPoints(Figure& figure, const Analysis& analysis) {
+void addPoints(Figure& figure, const Counts& counts) {
     int most = 0;
-    for (const LevelCount& c : analysis.counts) {
+    for (const LevelCount& c : counts) {
         most = std::max(most, c.answered);
     }
-    for (const LevelCount& c : analysis.counts) {
+    for (const LevelCount& c : counts) {
         if (c.answered == 0) {
             continue;
         }
@@ -181,14 +179,53 @@ Figure layOut(const Analysis& analysis) {
     Figure figure{kWidth, kHeight, {}, {}, {}, {}};
     addAxes(figure);
     if (analysis.fit) {
-        addCurve(figure, analysis);
+        addCurve(figure, analysis.fitOptions.curve, analysis.fit->parameters, kFitted, 2);
     }
     if (analysis.bootstrap) {
-        addThreshold(figure, analysis);
+        addThreshold(figure, analysis.fit->parameters.threshold, analysis.bootstrap->threshold);
     }
-    addPoints(figure, analysis);
+    addPoints(figure, analysis.counts);
     figure.texts.push_back(Text{kLeft, 30, title(analysis), 16, Anchor::Start, false});
     figure.texts.push_back(Text{kRight, 30, legend(analysis), 13, Anchor::End, false});
+    return figure;
+}
+
+Figure layOutGroup(const GroupAnalysis& group) {
+    Figure figure{kWidth, kHeight, {}, {}, {}, {}};
+    addAxes(figure);
+    const Curve kind = group.fitOptions.curve;
+    // Each observer's curve at a coarser step: a thousand of them stay a file of a few MB.
+    Counts pooled{};
+    for (const ObserverResult& result : group.observers) {
+        if (!result.included()) {
+            continue;
+        }
+        addCurve(figure, kind, result.analysis.fit->parameters, kFaint, 1, 1.25);
+        for (std::size_t k = 0; k < kLevelCount; ++k) {
+            pooled[k].level = result.analysis.counts[k].level;
+            pooled[k].answered += result.analysis.counts[k].answered;
+            pooled[k].yes += result.analysis.counts[k].yes;
+        }
+    }
+    std::string heading = "no observer's answers place a threshold";
+    if (group.pooled) {
+        const PooledFit& p = *group.pooled;
+        addCurve(figure, kind, p.parameters, kFitted, 3);
+        heading = "group of " + std::to_string(group.summary->observers) + ": pooled threshold " +
+                  number("%.1f", p.parameters.threshold);
+        if (p.threshold) {
+            addThreshold(figure, p.parameters.threshold, *p.threshold);
+            heading += ", 95 % CI " + number("%.1f", p.threshold->lower) + " to " +
+                       number("%.1f", p.threshold->upper);
+        }
+        addPoints(figure, pooled);
+    }
+    figure.texts.push_back(Text{kLeft, 30, heading, 16, Anchor::Start, false});
+    // Top left, where no curve has risen yet.
+    figure.texts.push_back(Text{kLeft + 8, kTop + 18,
+                                "light: each observer; dark: pooled beta-binomial fit; points: "
+                                "all answers",
+                                13, Anchor::Start, false});
     return figure;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "threshold/analysis.h"
+#include "threshold/group.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,10 @@ inline constexpr int kWidth = 800;
 inline constexpr int kHeight = 500;
 
 Figure layOut(const Analysis& analysis);
+
+// Many observers: each one's curve faintly, the pooled fit's curve and threshold over them, and
+// the proportions of all their answers together.
+Figure layOutGroup(const GroupAnalysis& group);
 
 std::string toSvg(const Figure& figure);
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace tintmeter::threshold {
 
@@ -76,68 +79,160 @@ double densitySlopeRatio(Curve curve, double z) {
     return 0;
 }
 
-// log(lapse + (1 - 2 lapse) F(z)); with lapse 0 it stays in log space all the way.
-double logProportion(Curve curve, double lapse, double z) {
+// log(lapse + (1 - 2 lapse) F(z)) from log F(z); with lapse 0 it stays in log space all the way.
+double logProportionOf(double lapse, double logF) {
     if (lapse == 0) {
-        return logCdf(curve, z);
+        return logF;
     }
-    return std::log(lapse + (1 - 2 * lapse) * std::exp(logCdf(curve, z)));
+    return std::log(lapse + (1 - 2 * lapse) * std::exp(logF));
 }
 
-// The negative log-likelihood of the counts and its derivatives in the curve's argument, for
-// a fixed lapse. The argument at level x is a + b (x - centre); the centre of the levels keeps
-// a and b about equally well determined.
+double logProportion(Curve curve, double lapse, double z) {
+    return logProportionOf(lapse, logCdf(curve, z));
+}
+
+// Counts as blocks of answers, each level one.
+std::array<Block, kLevelCount> toBlocks(const Counts& counts) {
+    std::array<Block, kLevelCount> blocks{};
+    for (std::size_t k = 0; k < kLevelCount; ++k) {
+        blocks[k] = {counts[k].level, counts[k].answered, counts[k].yes, 1};
+    }
+    return blocks;
+}
+
+// The negative log-likelihood of the blocks and its derivatives in the curve's argument, for a
+// fixed lapse and overdispersion. The argument at level x is a + b (x - centre); the centre of
+// the levels keeps a and b about equally well determined.
+//
+// With overdispersion eta > 0 a block's Y count is beta-binomial: its proportion varies from
+// block to block as a beta distribution about p with concentration v = 1 / eta^2 - 1, which
+// multiplies the binomial variance by 1 + (n - 1) eta^2. Its log-likelihood, less the binomial
+// coefficient, is  sum_{i<k} log(p v + i) + sum_{j<n-k} log(q v + j) - sum_{m<n} log(v + m),
+// written as the binomial's k log p + (n - k) log q as eta goes to 0, and so taken at 0.
 class Likelihood {
 public:
-    Likelihood(const Counts& counts, Curve curve, double lapse)
-        : counts_(counts), curve_(curve), lapse_(lapse) {}
+    Likelihood(std::span<const Block> blocks, Curve curve, double lapse, double eta = 0)
+        : blocks_(blocks), curve_(curve), lapse_(lapse), eta_(eta),
+          concentration_(eta > 0 ? 1 / (eta * eta) - 1 : 0) {}
 
     double negativeLog(double a, double b) const {
+        // The tails at every block are kept for derivatives() at the same point, which Newton's
+        // method asks for next whenever the point is taken: half the logarithms a fit takes.
+        tails_.resize(blocks_.size());
+        tailsAt_ = {a, b};
         double sum = 0;
-        for (const LevelCount& c : counts_) {
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const Block& c = blocks_[i];
             if (c.answered == 0) {
                 continue;
             }
             const double z = a + b * (c.level - kCentre);
-            if (c.yes > 0) {
-                sum -= c.yes * logProportion(curve_, lapse_, z);
+            tails_[i] = {logCdf(curve_, z), logCdf(curve_, -z)};
+            const double logYes = logProportionOf(lapse_, tails_[i].first);
+            const double logNo = logProportionOf(lapse_, tails_[i].second);
+            const int no = c.answered - c.yes;
+            if (eta_ > 0) {
+                sum -= c.weight * betaBinomialLog(c, logYes, logNo);
+                continue;
             }
-            if (c.answered > c.yes) {
-                sum -= (c.answered - c.yes) * logProportion(curve_, lapse_, -z);
+            if (c.yes > 0) {
+                sum -= c.weight * (c.yes * logYes);
+            }
+            if (no > 0) {
+                sum -= c.weight * (no * logNo);
             }
         }
         return sum;
     }
 
-    // Per level: the score (d log-likelihood / dz), and the information in z, the expected
-    // (Fisher's) and the observed (minus the second derivative), which may be negative.
+    // Per block: the score (d log-likelihood / dz), and the information in z, the expected
+    // (Fisher's) and the observed (minus the second derivative), which may be negative. For a
+    // beta-binomial block the expected stands in as minus the second derivative in p times
+    // (dp/dz)^2, which is positive.
     template <typename Visit> void derivatives(double a, double b, Visit visit) const {
         const double logScale = std::log1p(-2 * lapse_);
-        for (const LevelCount& c : counts_) {
+        const bool kept = tailsAt_ == std::pair{a, b} && tails_.size() == blocks_.size();
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const Block& c = blocks_[i];
             if (c.answered == 0) {
                 continue;
             }
             const double z = a + b * (c.level - kCentre);
-            const double logDensityScaled = logScale + logDensity(curve_, z);
+            // Both tails once: the logistic's density is made of them, and they are most of the
+            // time a fit takes.
+            const auto [logF, logFMinus] =
+                kept ? tails_[i] : std::pair{logCdf(curve_, z), logCdf(curve_, -z)};
+            const double logDensityScaled =
+                logScale + (curve_ == Curve::Logistic ? logF + logFMinus : logDensity(curve_, z));
+            const double logYes = logProportionOf(lapse_, logF);
+            const double logNo = logProportionOf(lapse_, logFMinus);
             // (1 - 2 lapse) f(z) / p and the same over q = 1 - p; their product is the
             // information per answer.
-            const double overYes = std::exp(logDensityScaled - logProportion(curve_, lapse_, z));
-            const double overNo = std::exp(logDensityScaled - logProportion(curve_, lapse_, -z));
+            const double overYes = std::exp(logDensityScaled - logYes);
+            const double overNo = std::exp(logDensityScaled - logNo);
             const int no = c.answered - c.yes;
-            const double score = c.yes * overYes - no * overNo;
-            const double expected = c.answered * overYes * overNo;
-            const double observed = c.yes * overYes * overYes + no * overNo * overNo -
-                                    densitySlopeRatio(curve_, z) * score;
-            visit(c.level, score, expected, observed);
+            double score = 0, expected = 0, squares = 0;
+            if (eta_ > 0) {
+                // d/dp log(p v + i) times dp/dz = (1 - 2 lapse) f(z): overYes for i = 0.
+                const double density = std::exp(logDensityScaled);
+                const double p = std::exp(logYes), q = std::exp(logNo);
+                const auto add = [&](int count, double over, double share, double sign) {
+                    if (count == 0) {
+                        return;
+                    }
+                    score += sign * over;
+                    squares += over * over;
+                    for (int i = 1; i < count; ++i) {
+                        const double term = density * concentration_ / (i + share * concentration_);
+                        score += sign * term;
+                        squares += term * term;
+                    }
+                };
+                add(c.yes, overYes, p, 1);
+                add(no, overNo, q, -1);
+                expected = squares;
+            } else {
+                score = c.yes * overYes - no * overNo;
+                expected = c.answered * overYes * overNo;
+                squares = c.yes * overYes * overYes + no * overNo * overNo;
+            }
+            const double observed = squares - densitySlopeRatio(curve_, z) * score;
+            visit(c.level, c.weight * score, c.weight * expected, c.weight * observed);
         }
     }
 
     static constexpr double kCentre = 30.0;
 
 private:
-    const Counts& counts_;
+    double betaBinomialLog(const Block& c, double logYes, double logNo) const {
+        const double v = concentration_;
+        const double p = std::exp(logYes), q = std::exp(logNo);
+        const double logV = std::log(v);
+        double sum = 0;
+        const auto add = [&](int count, double logShare, double share) {
+            if (count == 0) {
+                return;
+            }
+            sum += logShare + logV;
+            for (int i = 1; i < count; ++i) {
+                sum += std::log(i + share * v);
+            }
+        };
+        add(c.yes, logYes, p);
+        add(c.answered - c.yes, logNo, q);
+        for (int m = 0; m < c.answered; ++m) {
+            sum -= std::log(v + m);
+        }
+        return sum;
+    }
+
+    std::span<const Block> blocks_;
     Curve curve_;
     double lapse_;
+    double eta_;
+    double concentration_;
+    mutable std::vector<std::pair<double, double>> tails_; // log F(z), log F(-z) per block
+    mutable std::pair<double, double> tailsAt_{std::numeric_limits<double>::quiet_NaN(), 0};
 };
 
 struct Point {
@@ -247,8 +342,9 @@ Point newton(const Likelihood& likelihood, const Region& region, Point start, bo
     return at;
 }
 
-Point fitFixedLapse(const Counts& counts, Curve curve, double lapse, Point start) {
-    const Likelihood likelihood(counts, curve, lapse);
+Point fitFixedLapse(std::span<const Block> blocks, Curve curve, double lapse, Point start,
+                    double eta = 0) {
+    const Likelihood likelihood(blocks, curve, lapse, eta);
     const Region region(curve);
     region.clamp(start.a, start.b);
     Point best = newton(likelihood, region, start, true, true);
@@ -275,13 +371,13 @@ Point fitFixedLapse(const Counts& counts, Curve curve, double lapse, Point start
 
 // A start from the data: a weighted line through the empirical logits, or a gentle curve at the
 // middle of the levels where that line does not rise.
-Point startingPoint(const Counts& counts, Curve curve) {
+Point startingPoint(std::span<const Block> blocks, Curve curve) {
     double sw = 0, sd = 0, sz = 0, sdd = 0, sdz = 0;
-    for (const LevelCount& c : counts) {
+    for (const Block& c : blocks) {
         if (c.answered == 0) {
             continue;
         }
-        const double w = c.answered;
+        const double w = c.answered * c.weight;
         const double d = c.level - Likelihood::kCentre;
         const double z = std::log((c.yes + 0.5) / (c.answered - c.yes + 0.5));
         sw += w;
@@ -414,7 +510,8 @@ double deviance(const Counts& counts, Curve curve, const Parameters& p) {
 StandardErrors standardErrors(const Counts& counts, Curve curve, const Parameters& p) {
     // Expected information in (a, b), where the threshold is centre - a / b and the rate b;
     // the errors follow through its inverse.
-    const Likelihood likelihood(counts, curve, p.lapse);
+    const auto blocks = toBlocks(counts);
+    const Likelihood likelihood(blocks, curve, p.lapse);
     const double a = (Likelihood::kCentre - p.threshold) * p.rate;
     double i00 = 0, i01 = 0, i11 = 0;
     likelihood.derivatives(a, p.rate, [&](double level, double, double information, double) {
@@ -434,9 +531,14 @@ StandardErrors standardErrors(const Counts& counts, Curve curve, const Parameter
             std::sqrt(i00 / det) / p.rate};
 }
 
-Fit fitPsychometric(const Counts& counts, const FitOptions& options) {
+Fit fitPsychometric(const Counts& counts, const FitOptions& options,
+                    const std::optional<Parameters>& start) {
     const Curve curve = options.curve;
-    Point best = fitFixedLapse(counts, curve, 0, startingPoint(counts, curve));
+    const auto blocks = toBlocks(counts);
+    const Point from = start ? Point{(Likelihood::kCentre - start->threshold) * start->rate,
+                                     start->rate, 0}
+                             : startingPoint(blocks, curve);
+    Point best = fitFixedLapse(blocks, curve, 0, from);
     double bestLapse = 0;
     if (options.fitLapse) {
         // The likelihood's profile over the lapse, minimised by Brent's method; each fit
@@ -445,7 +547,7 @@ Fit fitPsychometric(const Counts& counts, const FitOptions& options) {
         constexpr double kStep = 1e-4;
         Point last = best;
         const auto consider = [&](double lapse) {
-            last = fitFixedLapse(counts, curve, lapse, last);
+            last = fitFixedLapse(blocks, curve, lapse, last);
             if (last.value < best.value) {
                 best = last;
                 bestLapse = lapse;
@@ -470,6 +572,37 @@ Fit fitPsychometric(const Counts& counts, const FitOptions& options) {
     fit.steepest = best.b >= maxRate(curve) * (1 - 1e-6);
     fit.flattest = best.b <= minRate(curve) * (1 + 1e-6);
     return fit;
+}
+
+} // namespace tintmeter::threshold
+
+namespace tintmeter::threshold {
+
+BlockFit fitBlocks(std::span<const Block> blocks, Curve curve, double lapse, double eta,
+                   const std::optional<Parameters>& start, Hold hold, double held) {
+    const Likelihood likelihood(blocks, curve, lapse, eta);
+    const Region region(curve);
+    Point from = startingPoint(blocks, curve);
+    if (start) {
+        from = {(Likelihood::kCentre - start->threshold) * start->rate, start->rate, 0};
+    }
+    Point best;
+    switch (hold) {
+    case Hold::Nothing:
+        best = fitFixedLapse(blocks, curve, lapse, from, eta);
+        break;
+    case Hold::Threshold:
+        from.a = (Likelihood::kCentre - held) * from.b;
+        region.clamp(from.a, from.b);
+        best = newton(likelihood, region, from, false, true, held);
+        break;
+    case Hold::Rate:
+        from.b = held;
+        region.clamp(from.a, from.b);
+        best = newton(likelihood, region, from, true, false);
+        break;
+    }
+    return {toParameters(best, lapse), best.value};
 }
 
 } // namespace tintmeter::threshold

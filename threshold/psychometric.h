@@ -8,6 +8,9 @@
 
 #include "threshold/answers.h"
 
+#include <optional>
+#include <span>
+
 namespace tintmeter::threshold {
 
 enum class Curve { Logistic, Normal };
@@ -53,7 +56,9 @@ struct Fit {
 };
 
 // Maximum likelihood over the bounds above. Needs at least one answered level.
-Fit fitPsychometric(const Counts& counts, const FitOptions& options);
+// From start, where given (a bootstrap sample starts from the fit it was drawn from, near its own).
+Fit fitPsychometric(const Counts& counts, const FitOptions& options,
+                    const std::optional<Parameters>& start = std::nullopt);
 
 // Standard errors from the expected information at the parameters, the lapse taken as known:
 // what the bootstrap divides by to make its estimates comparable from one data set to the next.
@@ -67,5 +72,29 @@ StandardErrors standardErrors(const Counts& counts, Curve curve, const Parameter
 
 // The deviance of given parameters for the counts.
 double deviance(const Counts& counts, Curve curve, const Parameters& parameters);
+
+// Answers in blocks, for the pooled fit of many observers: one block per observer and level,
+// blocks alike counted once with their weight, the number of observers who gave them.
+struct Block {
+    double level = 0;
+    int answered = 0;
+    int yes = 0;
+    double weight = 1;
+};
+
+enum class Hold { Nothing, Threshold, Rate };
+
+struct BlockFit {
+    Parameters parameters;
+    double negativeLogLikelihood = 0; // less the binomial coefficients, which no parameter moves
+};
+
+// Maximum likelihood of the curve for blocks, lapse and overdispersion eta given (eta 0: each
+// block binomial; above 0: beta-binomial, the variance 1 + (n - 1) eta^2 times the binomial),
+// over the bounds above, from start or the data's own starting point. With hold, the threshold
+// or the rate stays at held, for a profile of the likelihood.
+BlockFit fitBlocks(std::span<const Block> blocks, Curve curve, double lapse, double eta,
+                   const std::optional<Parameters>& start, Hold hold = Hold::Nothing,
+                   double held = 0);
 
 } // namespace tintmeter::threshold

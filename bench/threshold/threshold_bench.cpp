@@ -2,6 +2,7 @@
 // bootstrap samples: the goal is well under a second. The fit alone and one bootstrap sample's
 // fit with the lapse fitted are timed beside it, to show where the time goes.
 #include "threshold/analysis.h"
+#include "threshold/group.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,49 @@ void fitOnce(benchmark::State& state, threshold::FitOptions options) {
         benchmark::DoNotOptimize(threshold::fitPsychometric(counts, options));
     }
 }
+
+// A thousand observers of ten runs each, thresholds spread about the class's, analysed as the
+// tool does with two threads: every observer's fit and 2,000-sample bootstrap, the group's
+// summary and the pooled fit. Drawn once, seeded, before the clock starts.
+std::vector<threshold::Observer> thousandObservers() {
+    threshold::Generator generator(1000);
+    std::vector<threshold::Observer> observers(1000);
+    for (std::size_t i = 0; i < observers.size(); ++i) {
+        const double t = 20 + 25 * threshold::uniform(generator);
+        const threshold::Parameters truth{t, 0.05 + 0.15 * threshold::uniform(generator), 0};
+        observers[i].name = "o" + std::to_string(i);
+        observers[i].runs.resize(10);
+        for (threshold::Run& run : observers[i].runs) {
+            for (std::size_t k = 0; k < threshold::kLevelCount; ++k) {
+                const double p = threshold::proportionYes(threshold::Curve::Logistic, truth,
+                                                          5.0 * static_cast<double>(k));
+                run[k] = threshold::uniform(generator) < p ? threshold::Answer::Yes
+                                                           : threshold::Answer::No;
+            }
+        }
+    }
+    return observers;
+}
+
+void thousand(benchmark::State& state) {
+    const std::vector<threshold::Observer> observers = thousandObservers();
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        threshold::GroupAnalysis group = threshold::analyseGroup(observers, {}, {2000, 1}, threads);
+        benchmark::DoNotOptimize(group.pooled);
+        if (!group.pooled) {
+            state.SkipWithError("no group");
+        }
+    }
+}
+
+BENCHMARK(thousand)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(1); // some seconds each: one is told apart from the goal well enough
 
 BENCHMARK_CAPTURE(analyse, ten_runs_2000_samples_logistic, threshold::FitOptions{})
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // from the grid's context menu, and the copied line read by the threshold tool's own parser.
 #include "tests/support/window_fixture.h"
 #include "threshold/answers.h"
+#include "threshold/observers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +88,40 @@ TEST_F(WindowCopyTest, CopiesTheRunInGridOrderForTheThresholdTool) {
     ASSERT_EQ(nn(), 1);
     copyByKeys();
     EXPECT_EQ(copied(), QStringLiteral("-------------\n"));
+}
+
+TEST_F(WindowCopyTest, WithAnObserverCopiesEveryRunOfTheSessionLabelled) {
+    form.setObserver(QStringLiteral("アンナ"));
+    copyByKeys();
+    EXPECT_EQ(copied(), QStringLiteral("アンナ: -------------\n")) << "nothing answered yet";
+
+    // Two whole runs answered Y throughout, then a third begun with one N. The first key opens
+    // the first run; the next-run button opens the others on their first presentation.
+    type('y');
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(nn(), 1);
+        for (std::int32_t presentation = 1; presentation <= experiment::kLevelCount; ++presentation) {
+            type('y');
+        }
+        ASSERT_GT(nn(), experiment::kLevelCount);
+        form.control("BitBtn3")->setFocus();
+        press(Qt::Key_Return);
+    }
+    copyByKeys();
+    EXPECT_EQ(copied(), QStringLiteral("アンナ: YYYYYYYYYYYYY\nアンナ: YYYYYYYYYYYYY\n"))
+        << "the third run has no answer yet";
+    type('n');
+    copyByKeys();
+    const std::string text = copied().toStdString();
+    const std::vector<threshold::Source> sources{{"clipboard", text}};
+    const threshold::ParsedObservers parsed = threshold::parseObservers(sources, std::nullopt);
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    ASSERT_EQ(parsed.observers.size(), 1U);
+    EXPECT_EQ(parsed.observers[0].name, "アンナ");
+    ASSERT_EQ(parsed.observers[0].runs.size(), 3U);
+    EXPECT_EQ(std::count(parsed.observers[0].runs[2].begin(), parsed.observers[0].runs[2].end(),
+                         threshold::Answer::No),
+              1);
 }
 
 } // namespace

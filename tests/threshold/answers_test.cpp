@@ -24,6 +24,12 @@ TEST(ParseRuns, ReadsARunWithAnyOfTheSeparators) {
         "  nnnnnn - yyy,yyy  \t",
         "N N N N N N -\tY,Y , Y YY Y",
         "NNNNNN-YYYYYY\r",
+        // As a Japanese input method types them: full-width letters, signs, spaces and commas.
+        "ＮＮＮＮＮＮ－ＹＹＹＹＹＹ",
+        "ｎｎｎｎｎｎーｙｙｙｙｙｙ",
+        "Ｎ　Ｎ　Ｎ　Ｎ　Ｎ　Ｎ　－　Ｙ　Ｙ　Ｙ　Ｙ　Ｙ　Ｙ",
+        "Ｎ，Ｎ，Ｎ，Ｎ，Ｎ，Ｎ，−，Ｙ，Ｙ，Ｙ，Ｙ，Ｙ，Ｙ",
+        "NNNNNN-YYYYYY\t\t", // empty cells after the last answer are the row's end
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
@@ -70,7 +76,11 @@ TEST(ParseRuns, NamesTheLineColumnAndWhatWasExpected) {
          "\"#\""},
         // Columns count characters: the two-byte and three-byte letters take one column each.
         {"ÑNNNNN-YYYYYY", 1, 1, "an answer for level 00 (Y, N or -)", "\"Ñ\""},
-        {"NNNNNN－YYYYYY", 1, 7, "an answer for level 30 (Y, N or -)", "\"－\""},
+        {"NNNNNN？YYYYYY", 1, 7, "an answer for level 30 (Y, N or -)", "\"？\""},
+        // A spreadsheet's empty cell is a missing answer where it stands, not at the end.
+        {"NNNN\t\tNNYYYYYY", 1, 6, "an answer for level 20 (Y, N or -)", "an empty cell"},
+        {"N\tN\tN\t \tN\tN\tN\t-\tY\tY\tY\tY\tY\tY", 1, 8,
+         "an answer for level 15 (Y, N or -)", "an empty cell"},
         {"é NNNNNN-YYYYYY", 1, 1, "an answer for level 00 (Y, N or -)", "\"é\""},
         {"NN\xFFNNNN-YYYYYY", 1, 3, "an answer for level 10 (Y, N or -)",
          "the byte 0xFF (not UTF-8 text)"},

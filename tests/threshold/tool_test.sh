@@ -63,8 +63,15 @@ input_errors)
     expect_err "--curve: expected logistic or normal"
     run 2 --plot plot.jpg "$ten_runs"
     expect_err "--plot: expected a file name ending in .png or .svg"
-    run 2 "$ten_runs" "$ten_runs"
-    expect_err "one input file at most"
+    run 2 --table xml "$ten_runs"
+    expect_err "--table: expected csv or json"
+    run 2 --threads 0 "$ten_runs"
+    expect_err "--threads: expected a whole number from 1"
+    run 1 "$ten_runs" "$ten_runs"
+    expect_err "$ten_runs: names observer \"threshold_runs\", as $ten_runs does"
+    expect_one_error_line
+    run 1 --by subject "$ten_runs"
+    expect_err "--by subject names a column of jsPsych's CSV"
     run 0 --help
     grep -q '^usage: tintmeter-threshold' "$work/out" || fail "--help prints no usage"
     ;;
@@ -94,6 +101,62 @@ plots)
     grep -q 'cumulative normal' "$work/fit.svg" || fail "the SVG does not name its curve"
     run 1 --plot "$work/no/such/dir/fit.png" "$ten_runs"
     expect_err "cannot write $work/no/such/dir/fit.png"
+    ;;
+
+observers)
+    # The class of docs/threshold.md: its report word for word, its table read back, its plot.
+    class_runs=$source_dir/docs/threshold_class.txt
+    run 0 "$class_runs"
+    [[ -s $work/err ]] && fail "stderr: $(cat "$work/err")"
+    page=$(cat "$source_dir/docs/threshold.md")
+    [[ $page == *"$(cat "$work/out")"* ]] || {
+        cat "$work/out" >&2
+        fail "docs/threshold.md's class example differs from the tool's output above"
+    }
+    grep -q '^  ren       every answer is Y' "$work/out" || fail "ren is not named as left out"
+    cp "$work/out" "$work/report"
+    run 0 --threads 1 "$class_runs"
+    cmp -s "$work/report" "$work/out" || fail "one thread gives another report than two"
+    run 0 --table csv "$class_runs"
+    python3 -c 'import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+assert len(rows) == 24, len(rows)
+aiko = rows[0]
+assert aiko["observer"] == "aiko" and aiko["included"] == "TRUE", aiko
+assert [r["observer"] for r in rows if r["included"] == "FALSE"] == ["ren"]' "$work/out" ||
+        fail "the CSV table does not read back"
+    # The docs' one line of Python, as written there.
+    cp "$work/out" "$work/class.csv"
+    line=$(grep -o '^python3 -c ".*"$' "$source_dir/docs/threshold.md")
+    [[ $(cd "$work" && bash -c "$line") == "23 33.5 33.6" ]] ||
+        fail "the docs' line of Python does not print 23 33.5 33.6"
+    run 0 --table json "$class_runs"
+    python3 -c 'import json, sys
+rows = json.load(open(sys.argv[1]))
+assert len(rows) == 24 and rows[17]["observer"] == "ren" and rows[17]["threshold"] is None' \
+        "$work/out" || fail "the JSON table does not read back"
+    run 0 --samples 200 --plot "$work/class.svg" "$class_runs"
+    [[ $(grep -c '<polyline' "$work/class.svg") -eq 24 ]] ||
+        fail "not 23 observers' curves and the group's in the SVG"
+    grep -q 'pooled threshold 34.1' "$work/class.svg" || fail "the SVG has no pooled threshold"
+    [[ $(file -b "$source_dir/docs/threshold_class.png") == "PNG image data, 800 x 500,"* ]] ||
+        fail "docs/threshold_class.png: $(file -b "$source_dir/docs/threshold_class.png")"
+
+    # Several files, each an observer; jsPsych's CSV by a column; nobody placed.
+    printf 'NNNNNNYNYYYYY\nNNNNNYNYYYYYY\nNNNNNNNYYYYYY\n' >"$work/kim.txt"
+    printf 'NNNNYNNYYYYYY\nNNNNNNYYNYYYY\nNNNNNYNYYYYYY\n' >"$work/lou.txt"
+    run 0 --samples 200 "$work/kim.txt" "$work/lou.txt"
+    grep -q '^kim          3 ' "$work/out" || fail "no line for kim"
+    grep -q '^lou          3 ' "$work/out" || fail "no line for lou"
+    printf '"trial_type","subject","answers","order"\r\n"html","s1","",""\r\n' >"$work/data.csv"
+    printf '"tintmeter","s1","NNNNNNYNYYYYY","[1,2,3]"\r\n' >>"$work/data.csv"
+    printf '"tintmeter","s2","NNNNYNNYYYYYY","[3,2,1]"\r\n' >>"$work/data.csv"
+    run 0 --samples 200 --by subject "$work/data.csv"
+    grep -q '^observers 2, runs 2,' "$work/out" || fail "the CSV's two subjects not read"
+    printf 'a: YYYYYYYYYYYYY\nb: NNNNNNNNNNNNN\n' >"$work/none.txt"
+    run 3 "$work/none.txt"
+    expect_err "no threshold: no observer's answers place one"
+    grep -q '^  b         every answer is N' "$work/out" || fail "b is not named as left out"
     ;;
 
 *)

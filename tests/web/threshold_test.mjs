@@ -13,6 +13,8 @@ import { launch, fileUrl, options, runCases, check, checkEqual } from './harness
 const opts = options({ tool: { type: 'string' }, runs: { type: 'string' } });
 check(opts.tool && fs.existsSync(opts.tool), `no tintmeter-threshold at ${opts.tool}`);
 const workedExample = fs.readFileSync(opts.runs, 'utf8');
+// The class of docs/threshold.md, beside the worked example: labelled lines.
+const classRuns = fs.readFileSync(path.join(path.dirname(opts.runs), 'threshold_class.txt'), 'utf8');
 
 // The command's standard output, its message (standard error without its name and, for a wrong
 // option, without the pointer to --help, which the page has no use for), its exit status and the
@@ -21,17 +23,21 @@ const workedExample = fs.readFileSync(opts.runs, 'utf8');
 function command(c) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-threshold-'));
     try {
-        fs.writeFileSync(path.join(dir, 'runs.txt'), c.bytes ?? c.text);
+        const files = c.files ?? [{ name: 'runs.txt', text: c.bytes ?? c.text }];
+        for (const file of files) {
+            fs.writeFileSync(path.join(dir, file.name), file.text);
+        }
         let stdout = '', stderr = '', status = 0;
         try {
-            stdout = execFileSync(path.resolve(opts.tool), [...argsOf(c.options), '--plot', 'plot.svg', 'runs.txt'],
+            stdout = execFileSync(path.resolve(opts.tool),
+                [...argsOf(c.options), '--plot', 'plot.svg', ...files.map(file => file.name)],
                 { cwd: dir, encoding: 'utf8', stdio: 'pipe' });
         } catch (error) {
             ({ stdout, stderr, status } = error);
         }
         let message = stderr.trim().replace(/^tintmeter-threshold: /, '')
             .replace(/ \(tintmeter-threshold --help shows the usage\)$/, '');
-        if (!c.bytes) message = message.replace(/^runs\.txt: /, 'pasted runs: ');
+        if (!c.bytes && !c.files) message = message.replace(/^runs\.txt: /, 'pasted runs: ');
         const svg = path.join(dir, 'plot.svg');
         return { report: stdout, message, status, svg: fs.existsSync(svg) ? fs.readFileSync(svg, 'utf8') : '' };
     } finally {
@@ -42,7 +48,7 @@ function command(c) {
 // The runs put into the page: pasted as the experimenter pastes, the text put into the field; or
 // a file opened with the page's Open button, whose bytes the page reads as the command does.
 async function giveRuns(c) {
-    if (!c.bytes) {
+    if (!c.bytes && !c.files) {
         await page.$eval('#runs', (area, text) => {
             area.focus();
             area.value = text;
@@ -52,30 +58,37 @@ async function giveRuns(c) {
     }
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-threshold-'));
     try {
-        fs.writeFileSync(path.join(dir, 'runs.txt'), c.bytes);
-        // The case before may have opened a runs.txt too: without this, its name on the page
-        // would pass for this file's, read or not yet.
+        const files = c.files ?? [{ name: 'runs.txt', text: c.bytes }];
+        for (const file of files) {
+            fs.writeFileSync(path.join(dir, file.name), file.text);
+        }
+        // The case before may have opened files of the same names: without this, their names on
+        // the page would pass for these files', read or not yet.
         await page.$eval('#source', e => { e.textContent = ''; });
         const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
-        await chooser.accept([path.join(dir, 'runs.txt')]);
-        await page.waitForFunction(() => document.getElementById('source').textContent === 'read from runs.txt');
+        await chooser.accept(files.map(file => path.join(dir, file.name)));
+        await page.waitForFunction(names => document.getElementById('source').textContent === 'read from ' + names,
+            {}, files.map(file => file.name).join(', '));
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
 }
 
 // The page's fields, named by the option each stands for.
-async function setOptions(page, { curve = 'logistic', lapse = false, samples = '2000', seed = '1' }) {
+async function setOptions(page, { curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '' }) {
     await page.select('#curve', curve);
     await page.$eval('#lapse', (box, on) => { if (box.checked !== on) box.click(); }, lapse);
-    for (const [id, value] of [['#samples', samples], ['#seed', seed]]) {
+    for (const [id, value] of [['#samples', samples], ['#seed', seed], ['#by', by]]) {
         await page.$eval(id, e => { e.value = ''; });
-        await page.type(id, value);
+        if (value !== '') {
+            await page.type(id, value);
+        }
     }
 }
 
-function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1' }) {
-    return ['--curve', curve, '--samples', samples, '--seed', seed, ...(lapse ? ['--lapse'] : [])];
+function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '' }) {
+    return ['--curve', curve, '--samples', samples, '--seed', seed, ...(lapse ? ['--lapse'] : []),
+        ...(by ? ['--by', by] : [])];
 }
 
 // The plot's drawn parts, as the SVG has them: the curve's points and every disc.
@@ -95,7 +108,19 @@ const cases = [
     { name: 'a file opened, with a byte that is not UTF-8',
         bytes: Buffer.from('NNNNNNYYYYYYY\r\nNNNNN\xffYYYYYYY\r\n', 'latin1'), options: {} },
     { name: 'a file opened, read whole', bytes: Buffer.from(workedExample.replaceAll('\n', '\r\n')),
-        options: { samples: '300' } },
+        options: { samples: '300' }, saved: 'threshold-runs' },
+    // Many observers, as the command reads them.
+    { name: 'a class in labelled lines, pasted', text: classRuns, options: { samples: '300' },
+        saved: 'threshold-24-observers' },
+    { name: 'several files opened, each an observer', options: { samples: '200' },
+        files: [{ name: 'kim.txt', text: 'NNNNNNYNYYYYY\nNNNNNYNYYYYYY\nNNNNNNNYYYYYY\n' },
+            { name: 'lou.txt', text: 'NNNNYNNYYYYYY\nNNNNNNYYNYYYY\nNNNNNYNYYYYYY\n' }] },
+    { name: 'jsPsych\'s CSV opened, the observer by a column', options: { samples: '200', by: 'subject' },
+        files: [{ name: 'data.csv', text: '"trial_type","subject","answers","order"\r\n' +
+            '"html","s1","",""\r\n"tintmeter","s1","NNNNNNYNYYYYY","[1,2,3]"\r\n' +
+            '"tintmeter","s2","NNNNYNNYYYYYY","[3,2,1]"\r\n"tintmeter","s1","NNNNYNNYYYYYY","[]"\r\n' }] },
+    { name: 'a broken CSV quote in a file opened', options: {},
+        files: [{ name: 'data.csv', text: '"subject","answers"\n"s01","NNNNNN-YYYYYY\n"s02","N"\n' }] },
 ];
 
 const session = await launch(opts.browser, {});
@@ -136,10 +161,39 @@ async function fitCase(c) {
     if (expected.status === 0) {
         console.log(`     fitted in the page in ${shown.milliseconds.toFixed(0)} ms`);
     }
+    if (c.saved) {
+        const names = await page.evaluate(() => [document.getElementById('save-report').download,
+            document.getElementById('save-svg').download]);
+        checkEqual(names, [c.saved + '.txt', c.saved + '.svg'], 'the saved files\' names');
+    }
+}
+
+// In each of the experiment's languages the page speaks it, and the report stays the command's.
+const headings = { ja: '反応から閾値を求める', de: 'Schwelle aus den Antworten',
+    en: 'Threshold from the answers', es: 'Umbral a partir de las respuestas',
+    fr: 'Seuil à partir des réponses' };
+async function languagesCase() {
+    for (const [language, heading] of Object.entries(headings)) {
+        await page.goto(fileUrl(opts.page) + '?lang=' + language, { waitUntil: 'load' });
+        await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+        const shown = await page.evaluate(() => ({ lang: document.documentElement.lang,
+            heading: document.querySelector('h1').textContent,
+            untranslated: [...document.querySelectorAll('[data-text]')].filter(e => e.textContent.trim() === '').length }));
+        checkEqual(shown, { lang: language, heading, untranslated: 0 }, `the page in ${language}`);
+    }
+    // Japanese, where the browser asks for none of the five; the report as the command's.
+    await page.goto(fileUrl(opts.page) + '?lang=pt', { waitUntil: 'load' });
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    checkEqual(await page.evaluate(() => document.documentElement.lang), 'ja', 'the page for Portuguese');
+    await fitCase({ text: workedExample, options: { samples: '200' }, saved: 'threshold-pasted-runs' });
 }
 
 // The last case closes the browser, whatever the others did: runCases ends the process.
-await runCases([...cases, { name: 'nothing sent, nothing stored', last: true }], async c => {
+await runCases([...cases, { name: 'five languages', languages: true },
+    { name: 'nothing sent, nothing stored', last: true }], async c => {
+    if (c.languages) {
+        return languagesCase();
+    }
     if (!c.last) {
         return fitCase(c);
     }
@@ -155,7 +209,7 @@ await runCases([...cases, { name: 'nothing sent, nothing stored', last: true }],
             'storage after the fits');
         // The page's own file, and the worker made from its own script.
         const pageUrl = fileUrl(opts.page);
-        checkEqual(requests.filter(url => url !== pageUrl && !url.startsWith('blob:')), [], 'requests');
+        checkEqual(requests.filter(url => url.split('?')[0] !== pageUrl && !url.startsWith('blob:')), [], 'requests');
     } finally {
         await session.close();
     }

@@ -1,24 +1,19 @@
 // The threshold tool for the browser page: the same reading, fit, bootstrap, report and plot as
-// tintmeter-threshold, behind plain C functions the page's script calls. The page's fields stand
-// for the tool's options and are read by the tool's own option parser, so a wrong value is
-// refused in the same words.
-#include "threshold/analysis.h"
+// tintmeter-threshold (the same call, threshold/run.h), behind plain C functions the page's
+// script calls. The page's fields stand for the tool's options and are read by the tool's own
+// option parser, so a wrong value is refused in the same words.
 #include "threshold/options.h"
-#include "threshold/plot.h"
+#include "threshold/run.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace threshold = tintmeter::threshold;
-
-// The tool's exit statuses, which the page tells apart as the tool's caller would.
-constexpr int kInputError = 1;
-constexpr int kUsageError = 2;
-constexpr int kNoThreshold = 3;
 
 // What the tool would have printed: standard output, standard error without the tool's name,
 // and the file --plot FILE.svg would have written. Kept until the next analysis, so the page can
@@ -27,10 +22,14 @@ struct Outcome {
     std::string report;
     std::string message;
     std::string svg;
+    std::string subject;
     int errorLine = 0; // the line a reading error is on, so the page can point to it
 };
 
 Outcome outcome;
+
+// The inputs of the next analysis, as the tool's FILEs: name and bytes.
+std::vector<std::pair<std::string, std::string>> inputs;
 
 // An option the page leaves empty is one not given on the command line: its default holds.
 void addOption(std::vector<std::string>& arguments, const char* name, const char* value) {
@@ -44,42 +43,48 @@ void addOption(std::vector<std::string>& arguments, const char* name, const char
 
 extern "C" {
 
-// Analyses the runs in text[0, size), bytes as read from a file or pasted, with the options
-// given as the tool's: curve, samples and seed as their values would be typed after --curve,
-// --samples and --seed, lapse nonzero for --lapse. source names the input in a message about a
-// line, as the tool names its FILE. Returns the tool's exit status.
-int tintmeter_threshold_analyse(const char* text, std::size_t size, const char* source,
-                                const char* curve, int lapse, const char* samples,
-                                const char* seed) {
+// One input for the next analysis: text[0, size), bytes as read from a file or pasted, and the
+// name a message about one of its lines gives it, as the tool names its FILE. A file of plain
+// runs among several is the observer of that name.
+void tintmeter_threshold_add_input(const char* text, std::size_t size, const char* name) {
+    inputs.emplace_back(name, std::string(text == nullptr ? "" : text, text == nullptr ? 0 : size));
+}
+
+// Analyses the inputs added since the last analysis, with the options given as the tool's:
+// curve, samples, seed and by as their values would be typed after --curve, --samples, --seed
+// and --by, lapse nonzero for --lapse. Returns the tool's exit status.
+int tintmeter_threshold_analyse(const char* curve, int lapse, const char* samples,
+                                const char* seed, const char* by) {
     outcome = {};
+    std::vector<std::pair<std::string, std::string>> taken;
+    taken.swap(inputs);
     std::vector<std::string> arguments;
     addOption(arguments, "--curve", curve);
     addOption(arguments, "--samples", samples);
     addOption(arguments, "--seed", seed);
+    addOption(arguments, "--by", by);
     if (lapse != 0) {
         arguments.emplace_back("--lapse");
     }
     threshold::Options options;
     if (auto error = threshold::parseOptions(arguments, options)) {
         outcome.message = *error;
-        return kUsageError;
+        return threshold::kUsageError;
     }
-    const threshold::ParsedRuns parsed =
-        threshold::parseRuns(std::string_view(text, text == nullptr ? 0 : size));
-    if (parsed.error) {
-        outcome.message = std::string(source) + ": " + parsed.error->message() + "; nothing fitted";
-        outcome.errorLine = parsed.error->line;
-        return kInputError;
+    std::vector<threshold::Source> sources;
+    for (const auto& [name, text] : taken) {
+        sources.push_back({name, text});
     }
-    const threshold::Analysis analysis =
-        threshold::analyse(parsed.runs, options.fit, options.bootstrap);
-    outcome.report = threshold::report(analysis);
-    outcome.svg = threshold::plot::toSvg(threshold::plot::layOut(analysis));
-    if (analysis.verdict != threshold::Verdict::Placed) {
-        outcome.message = "no threshold: " + threshold::verdictText(analysis);
-        return kNoThreshold;
+    // The page has no threads: one observer after another.
+    const threshold::Outcome result = threshold::run(sources, options, 1);
+    outcome.report = result.output;
+    outcome.message = result.message;
+    outcome.errorLine = result.errorLine;
+    outcome.subject = result.subject;
+    if (result.figure) {
+        outcome.svg = threshold::plot::toSvg(*result.figure);
     }
-    return 0;
+    return result.status;
 }
 
 const char* tintmeter_threshold_report() {
@@ -92,6 +97,11 @@ const char* tintmeter_threshold_message() {
 
 const char* tintmeter_threshold_svg() {
     return outcome.svg.c_str();
+}
+
+// What the report is of: the observer's name, or "N-observers", for the saved files' names.
+const char* tintmeter_threshold_subject() {
+    return outcome.subject.c_str();
 }
 
 // 1-based; 0 when the last analysis read its input whole.

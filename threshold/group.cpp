@@ -1,0 +1,461 @@
+#include "threshold/group.h"
+
+// Boost.Math reports a domain or evaluation error by throwing an exception whose message it
+// formats through iostreams, which would more than double the page's size. Nothing here passes
+// it arguments out of their domains, and the searches are bracketed; errno is enough.
+#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
+#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
+#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
+#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
+#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
+#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY errno_on_error
+// Nor does it need to work in long double, which WebAssembly has only in software: double's
+// sixteen digits are far more than the report prints.
+#define BOOST_MATH_PROMOTE_DOUBLE_POLICY false
+
+#include <boost/math/special_functions/erf.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/tools/minima.hpp>
+#include <boost/math/tools/roots.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <thread>
+#define TINTMETER_THREADS 1
+#endif
+
+namespace tintmeter::threshold {
+
+namespace {
+
+// Calls work(i) for every i below count, on up to `threads` threads, each taking the next index
+// as it finishes one: observers take very different times (a clean fit or one searched along the
+// bounds), so a fixed share each would leave one thread idle.
+template <typename Work> void forEachIndex(std::size_t count, int threads, Work work) {
+    std::atomic<std::size_t> next{0};
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
+        }
+    };
+#ifdef TINTMETER_THREADS
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t) {
+        pool.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+#else
+    (void)threads;
+    worker();
+#endif
+}
+
+// eta is searched below this: at 1 each block's proportion would be all 0 or all 1.
+constexpr double kMaxEta = 0.9;
+// Bits of eta Brent's search is told: four decimals, more than the report prints.
+constexpr int kEtaBits = 14;
+constexpr double kLevel95 = 0.95;
+
+struct Profile {
+    double negativeLog = 0;
+    double eta = 0;
+    Parameters parameters;
+};
+
+class PooledLikelihood {
+public:
+    PooledLikelihood(std::vector<Block> blocks, Curve curve, double lapse)
+        : blocks_(std::move(blocks)), curve_(curve), lapse_(lapse) {}
+
+    // The likelihood's maximum over eta (and what is not held), from start.
+    Profile best(const std::optional<Parameters>& start, Hold hold, double held) const {
+        const BlockFit binomial = fitBlocks(blocks_, curve_, lapse_, 0, start, hold, held);
+        Profile best{binomial.negativeLogLikelihood, 0, binomial.parameters};
+        const auto at = [&](double eta) {
+            const BlockFit fit = fitBlocks(blocks_, curve_, lapse_, eta, start, hold, held);
+            if (fit.negativeLogLikelihood < best.negativeLog) {
+                best = {fit.negativeLogLikelihood, eta, fit.parameters};
+            }
+            return fit.negativeLogLikelihood;
+        };
+        std::uintmax_t iterations = 60;
+        boost::math::tools::brent_find_minima(at, 0.0, kMaxEta, kEtaBits, iterations);
+        return best;
+    }
+
+    double binomialMinimum(const Parameters& start) const {
+        return fitBlocks(blocks_, curve_, lapse_, 0, start).negativeLogLikelihood;
+    }
+
+    std::size_t size() const { return blocks_.size(); }
+
+private:
+    std::vector<Block> blocks_;
+    Curve curve_;
+    double lapse_;
+};
+
+// Where the profile of one parameter rises by half the chi-square's 95 % point above the
+// maximum: the likelihood-ratio interval. profile(x) is the negative log-likelihood maximised
+// over the rest with the parameter held at x; it is searched outward from the estimate in
+// doubling steps, then the crossing is found by TOMS 748.
+template <typename Profile>
+std::optional<Interval> profileInterval(Profile profile, double estimate, double minimum,
+                                        double step, double lowest, double highest) {
+    // Half the chi-square's 95 % point at one degree of freedom, the square of a normal: z^2 / 2
+    // with P(|Z| < z) = erf(z / sqrt 2) = 0.95.
+    const double rise = std::pow(boost::math::erf_inv(kLevel95), 2);
+    const auto excess = [&](double x) { return profile(x) - minimum - rise; };
+    double ends[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        const double sign = side == 0 ? -1 : 1;
+        double inner = estimate, innerValue = -rise;
+        double distance = step;
+        while (true) {
+            const double outer = estimate + sign * distance;
+            if (outer < lowest || outer > highest) {
+                return std::nullopt;
+            }
+            const double outerValue = excess(outer);
+            if (outerValue >= 0) {
+                std::uintmax_t iterations = 40;
+                const auto [a, b] = boost::math::tools::toms748_solve(
+                    excess, std::min(inner, outer), std::max(inner, outer),
+                    sign < 0 ? outerValue : innerValue, sign < 0 ? innerValue : outerValue,
+                    boost::math::tools::eps_tolerance<double>(30), iterations);
+                ends[side] = (a + b) / 2;
+                break;
+            }
+            inner = outer;
+            innerValue = outerValue;
+            distance *= 2;
+        }
+    }
+    return Interval{ends[0], ends[1]};
+}
+
+std::string padded(const std::string& text, int width) {
+    return text + std::string(static_cast<std::size_t>(std::max(0, width - characterCount(text))),
+                              ' ');
+}
+
+std::string curveName(const FitOptions& options) {
+    return options.curve == Curve::Logistic ? "logistic" : "cumulative normal";
+}
+
+} // namespace
+
+Summary summarise(std::vector<double> thresholds, const BootstrapOptions& options) {
+    Summary summary;
+    const std::size_t n = thresholds.size();
+    summary.observers = static_cast<int>(n);
+    std::sort(thresholds.begin(), thresholds.end());
+    summary.median = quantile(thresholds, 0.5);
+    summary.lowerQuartile = quantile(thresholds, 0.25);
+    summary.upperQuartile = quantile(thresholds, 0.75);
+    // The r-th lowest and r-th highest hold the median unless r or more of n lie on one side:
+    // twice the binomial's tail below r.
+    // P(at most k below) = sum of C(n, i) / 2^n; the coefficients in logarithms, as they pass
+    // what a double holds beyond a thousand observers.
+    const double count = static_cast<double>(n);
+    auto below = [&, sum = 0.0, i = std::size_t{0}](std::size_t k) mutable {
+        for (; i <= k; ++i) {
+            const double at = static_cast<double>(i);
+            sum += std::exp(boost::math::lgamma(count + 1) - boost::math::lgamma(at + 1) -
+                            boost::math::lgamma(count - at + 1) - count * std::log(2.0));
+        }
+        return sum;
+    };
+    std::size_t r = 0;
+    while (r + 1 <= n / 2 && 2 * below(r) <= 1 - kLevel95) {
+        ++r;
+    }
+    if (r >= 1) {
+        summary.medianInterval = Interval{thresholds[r - 1], thresholds[n - r]};
+    }
+    summary.mean = std::accumulate(thresholds.begin(), thresholds.end(), 0.0) / n;
+    double squares = 0;
+    for (double t : thresholds) {
+        squares += (t - summary.mean) * (t - summary.mean);
+    }
+    summary.standardDeviation = n > 1 ? std::sqrt(squares / static_cast<double>(n - 1)) : 0;
+    Generator generator(options.seed);
+    std::vector<double> means(static_cast<std::size_t>(options.samples));
+    for (double& mean : means) {
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += thresholds[static_cast<std::size_t>(uniform(generator) * n)];
+        }
+        mean = sum / n;
+    }
+    summary.meanInterval = {quantile(means, 0.025), quantile(means, 0.975)};
+    return summary;
+}
+
+PooledFit fitPooled(const std::vector<const Analysis*>& analyses, const FitOptions& options) {
+    // Observers who answered a level alike (the same count, the same Y) are one block, weighed by
+    // how many they are: a thousand observers of ten runs make a few hundred blocks.
+    std::map<std::tuple<double, int, int>, double> alike;
+    double lapse = 0;
+    for (const Analysis* analysis : analyses) {
+        for (const LevelCount& c : analysis->counts) {
+            if (c.answered > 0) {
+                alike[{c.level, c.answered, c.yes}] += 1;
+            }
+        }
+        lapse += analysis->fit->parameters.lapse / static_cast<double>(analyses.size());
+    }
+    std::vector<Block> blocks;
+    for (const auto& [key, weight] : alike) {
+        blocks.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), weight});
+    }
+    const PooledLikelihood likelihood(std::move(blocks), options.curve, lapse);
+    const Profile best = likelihood.best(std::nullopt, Hold::Nothing, 0);
+
+    PooledFit pooled;
+    pooled.blocks = static_cast<int>(likelihood.size());
+    pooled.parameters = best.parameters;
+    pooled.slope = slopeAtThreshold(options.curve, best.parameters);
+    pooled.eta = best.eta;
+    const double ratio = 2 * (likelihood.binomialMinimum(best.parameters) - best.negativeLog);
+    // eta = 0 lies on the bound, so under no overdispersion the ratio is 0 half the time and a
+    // chi-square of one degree the other half.
+    // P(chi-square of one degree > ratio) = erfc(sqrt(ratio / 2)).
+    pooled.overdispersionP = ratio > 0 ? 0.5 * boost::math::erfc(std::sqrt(ratio / 2)) : 1.0;
+    const double rate = best.parameters.rate;
+    pooled.threshold = profileInterval(
+        [&](double t) { return likelihood.best(best.parameters, Hold::Threshold, t).negativeLog; },
+        best.parameters.threshold, best.negativeLog, 0.5, kMinThreshold, kMaxThreshold);
+    // The rate's profile, on its logarithm; the slope is the rate times a constant.
+    const auto logRate = profileInterval(
+        [&](double logB) {
+            return likelihood.best(best.parameters, Hold::Rate, std::exp(logB)).negativeLog;
+        },
+        std::log(rate), best.negativeLog, 0.05, std::log(rate) - 7, std::log(rate) + 7);
+    if (logRate) {
+        const double perRate = pooled.slope / rate;
+        pooled.slopeInterval =
+            Interval{perRate * std::exp(logRate->lower), perRate * std::exp(logRate->upper)};
+    }
+    return pooled;
+}
+
+GroupAnalysis analyseGroup(const std::vector<Observer>& observers, const FitOptions& fitOptions,
+                           const BootstrapOptions& bootstrapOptions, int threads) {
+    GroupAnalysis group;
+    group.fitOptions = fitOptions;
+    group.bootstrapOptions = bootstrapOptions;
+    group.observers.resize(observers.size());
+    forEachIndex(observers.size(), threads, [&](std::size_t i) {
+        group.observers[i] = {observers[i].name,
+                              analyse(observers[i].runs, fitOptions, bootstrapOptions)};
+    });
+    std::vector<double> thresholds;
+    std::vector<const Analysis*> included;
+    for (const ObserverResult& result : group.observers) {
+        if (result.included()) {
+            thresholds.push_back(result.analysis.fit->parameters.threshold);
+            included.push_back(&result.analysis);
+        }
+    }
+    if (!included.empty()) {
+        group.summary = summarise(std::move(thresholds), bootstrapOptions);
+        group.pooled = fitPooled(included, fitOptions);
+    }
+    return group;
+}
+
+std::string groupReport(const GroupAnalysis& group) {
+    int runs = 0, answered = 0, passedOver = 0, nameWidth = 8;
+    for (const ObserverResult& result : group.observers) {
+        runs += result.analysis.runs;
+        passedOver += result.analysis.passedOver;
+        for (const LevelCount& c : result.analysis.counts) {
+            answered += c.answered;
+        }
+        nameWidth = std::max(nameWidth, characterCount(result.name));
+    }
+    const FitOptions& options = group.fitOptions;
+    std::string out = format("observers %zu, runs %d, answers counted %d, passed over %d\n",
+                             group.observers.size(), runs, answered, passedOver);
+    out += "fit: " + curveName(options) + ", maximum likelihood, ";
+    out += options.fitLapse ? format("lapse rate fitted within 0 to %.2f\n", kMaxLapse)
+                            : std::string("lapse rate fixed at 0\n");
+    out += format("bootstrap: parametric, %d samples, seed %llu, for each observer alone\n\n",
+                  group.bootstrapOptions.samples,
+                  static_cast<unsigned long long>(group.bootstrapOptions.seed));
+
+    out += padded("observer", nameWidth) +
+           "  runs  threshold  95 % CI         slope   95 % CI          deviance  df      p" +
+           (options.fitLapse ? "  lapse\n" : "\n");
+    std::vector<const ObserverResult*> leftOut;
+    for (const ObserverResult& result : group.observers) {
+        const Analysis& a = result.analysis;
+        out += padded(result.name, nameWidth) + format("  %4d", a.runs);
+        if (!result.included()) {
+            out += "  left out\n";
+            leftOut.push_back(&result);
+            continue;
+        }
+        const Fit& fit = *a.fit;
+        const Bootstrap& b = *a.bootstrap;
+        out += format("  %9.1f  %5.1f to %5.1f", fit.parameters.threshold, b.threshold.lower,
+                      b.threshold.upper);
+        out += fit.steepest ? format("  >%.3f  %-15s", fit.slope, "-")
+                            : format("  %6.3f  %.3f to %.3f", fit.slope, b.slope.lower,
+                                     b.slope.upper);
+        out += format("  %8.2f  %2d  %5.3f", fit.deviance, fit.degreesOfFreedom, b.devianceP);
+        out += options.fitLapse ? format("  %5.3f\n", fit.parameters.lapse) : std::string("\n");
+    }
+    if (!leftOut.empty()) {
+        out += format("\nleft out of the group (%zu):\n", leftOut.size());
+        for (const ObserverResult* result : leftOut) {
+            out += "  " + padded(result->name, nameWidth) + "  " +
+                   verdictText(result->analysis) + "\n";
+        }
+    }
+    if (!group.summary) {
+        out += "\nno observer's answers place a threshold: there is no group to summarise\n";
+        return out;
+    }
+    const Summary& s = *group.summary;
+    out += format("\ngroup: %d observers", s.observers);
+    out += leftOut.empty() ? std::string("\n") : format(" (%zu left out)\n", leftOut.size());
+    out += format("threshold median     level %.1f", s.median);
+    out += s.medianInterval ? format("    95 %% CI %.1f to %.1f (order statistics)\n",
+                                     s.medianInterval->lower, s.medianInterval->upper)
+                            : std::string("    (no 95 % interval from fewer than 6 observers)\n");
+    out += format("threshold mean       level %.1f    95 %% CI %.1f to %.1f (bootstrap over "
+                  "observers)\n",
+                  s.mean, s.meanInterval.lower, s.meanInterval.upper);
+    out += format("between observers    standard deviation %.1f, quartiles %.1f and %.1f\n",
+                  s.standardDeviation, s.lowerQuartile, s.upperQuartile);
+    const PooledFit& p = *group.pooled;
+    out += format("\npooled fit: %s, beta-binomial, each observer's answers at a level one block\n",
+                  curveName(options).c_str());
+    if (options.fitLapse) {
+        out += format("lapse rate           %.3f (the observers' mean, held)\n",
+                      p.parameters.lapse);
+    }
+    out += format("threshold (50 %% Y)   level %.1f", p.parameters.threshold);
+    out += p.threshold
+               ? format("    95 %% CI %.1f to %.1f", p.threshold->lower, p.threshold->upper)
+               : std::string("    (no interval within the bounds searched)");
+    out += format("\nslope at threshold   %.3f per unit of level", p.slope);
+    out += p.slopeInterval ? format("    95 %% CI %.3f to %.3f", p.slopeInterval->lower,
+                                    p.slopeInterval->upper)
+                           : std::string();
+    out += format("\noverdispersion       eta %.3f (0: as binomial)    against none p %s\n",
+                  p.eta,
+                  p.overdispersionP < 0.0005 ? "< 0.001"
+                                             : format("= %.3f", p.overdispersionP).c_str());
+    out += "intervals            profile likelihood, eta fitted with the curve\n";
+    return out;
+}
+
+namespace {
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string out = "\"";
+    for (char c : text) {
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return out + "\"";
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += format("\\u%04x", u);
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string table(const std::vector<ObserverResult>& observers, TableFormat tableFormat) {
+    const char* columns[] = {"observer",     "runs",      "answers",         "passed_over",
+                             "threshold",    "threshold_lower", "threshold_upper", "slope",
+                             "slope_lower",  "slope_upper",     "lapse",           "deviance",
+                             "df",           "deviance_p",      "included",        "reason"};
+    const bool csv = tableFormat == TableFormat::Csv;
+    const std::string missing = csv ? "" : "null";
+    std::string out;
+    if (csv) {
+        for (const char* column : columns) {
+            out += std::string(column == columns[0] ? "" : ",") + column;
+        }
+        out += "\n";
+    } else {
+        out += "[\n";
+    }
+    for (std::size_t row = 0; row < observers.size(); ++row) {
+        const ObserverResult& result = observers[row];
+        const Analysis& a = result.analysis;
+        int answered = 0;
+        for (const LevelCount& c : a.counts) {
+            answered += c.answered;
+        }
+        const bool in = result.included();
+        const auto number = [&](const char* pattern, double value, bool present) {
+            return present ? format(pattern, value) : missing;
+        };
+        const bool slopeInterval = in && !a.fit->steepest;
+        const std::string values[] = {
+            csv ? csvField(result.name) : jsonString(result.name),
+            std::to_string(a.runs),
+            std::to_string(answered),
+            std::to_string(a.passedOver),
+            number("%.4f", in ? a.fit->parameters.threshold : 0, in),
+            number("%.4f", in ? a.bootstrap->threshold.lower : 0, in),
+            number("%.4f", in ? a.bootstrap->threshold.upper : 0, in),
+            number("%.5f", in ? a.fit->slope : 0, in),
+            number("%.5f", slopeInterval ? a.bootstrap->slope.lower : 0, slopeInterval),
+            number("%.5f", slopeInterval ? a.bootstrap->slope.upper : 0, slopeInterval),
+            number("%.4f", in ? a.fit->parameters.lapse : 0, in),
+            number("%.3f", in ? a.fit->deviance : 0, in),
+            in ? std::to_string(a.fit->degreesOfFreedom) : missing,
+            number("%.4f", in ? a.bootstrap->devianceP : 0, in),
+            csv ? (in ? "TRUE" : "FALSE") : (in ? "true" : "false"),
+            in ? missing : (csv ? csvField(verdictText(a)) : jsonString(verdictText(a))),
+        };
+        if (csv) {
+            for (std::size_t i = 0; i < std::size(values); ++i) {
+                out += (i == 0 ? "" : ",") + values[i];
+            }
+            out += "\n";
+            continue;
+        }
+        out += "  {";
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            out += std::string(i == 0 ? "" : ", ") + "\"" + columns[i] + "\": " + values[i];
+        }
+        out += row + 1 < observers.size() ? "},\n" : "}\n";
+    }
+    if (!csv) {
+        out += "]\n";
+    }
+    return out;
+}
+
+} // namespace tintmeter::threshold
