@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Makes the browser edition: one self-contained page, OUT_DIR/tintmeter.html (default
 # build-web/), from the experiment's C++ compiled with emscripten, and beside it the
-# experimenter's OUT_DIR/tintmeter-threshold.html from the threshold tool's. Installs what it
-# lacks with apt (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13). Each page needs no other
-# file: hand it out as it is (docs/web.md).
+# experimenter's OUT_DIR/tintmeter-threshold.html from the threshold tool's; and the jsPsych
+# plugin on the same core, OUT_DIR/jspsych-tintmeter.js (a classic script) and its npm package,
+# OUT_DIR/jspsych-tintmeter-VERSION.tgz (docs/jspsych.md). Installs what it lacks with apt
+# (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13; npm, where no Node brought its own).
+# Each page and the script need no other file: hand them out as they are (docs/web.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-web}
 
 packages=(emscripten cmake ninja-build python3)
+# A Node installed from elsewhere brings its own npm, which Debian's npm package conflicts with.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -43,6 +47,10 @@ fi
 
 emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out" -j 2
-for page in "$out/tintmeter.html" "$out/tintmeter-threshold.html"; do
-    echo "$page: $(stat -c %s "$page") bytes"
+# The plugin's package as npm makes it, for `npm install FILE` beside jspsych.
+rm -f "$out"/jspsych-tintmeter-*.tgz
+(cd "$out" && npm pack ./jspsych-tintmeter --silent >/dev/null)
+for file in "$out/tintmeter.html" "$out/tintmeter-threshold.html" "$out/jspsych-tintmeter.js" \
+    "$out"/jspsych-tintmeter-*.tgz; do
+    echo "$file: $(stat -c %s "$file") bytes"
 done

@@ -3,7 +3,7 @@
 // the level on show), each answer checked to land in the table under that picture's level, the
 // thirteen levels each shown once per run, the next run in a fresh order; then the keys an input
 // method turns into "Process", the copy shortcut, and C ending the session.
-import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet } from './harness.mjs';
+import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press } from './harness.mjs';
 
 const opts = options();
 const set = readStimulusSet(opts.stimuli);
@@ -15,30 +15,6 @@ const firstRun = ['Y', 'n', 'y', 'N', 'N', 'y', 'Y', 'n', 'Y', 'y', 'N', 'n', 'Y
 const secondRun = ['n', 'N', 'ime:KeyY', 'y', 'Y', 'ime:KeyN', 'n', 'Y', 'N', 'y', 'n', 'Y', 'N'];
 
 const cases = [{ scale: 1 }, { scale: 1.5 }].map(c => ({ ...c, name: `${opts.browser} scale ${c.scale}` }));
-
-// A key as an input method switched on delivers it: key "Process", the physical key in `code`,
-// keyCode 229. Chromium takes it through its input pipeline; WebDriver BiDi can only type
-// characters, so in Firefox the same event is dispatched from the page's side.
-async function pressProcess(t, code) {
-    if (t.name === 'chromium') {
-        const cdp = await t.page.createCDPSession();
-        const key = { key: 'Process', code, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
-        await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
-        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-        await cdp.detach();
-    } else {
-        await t.page.evaluate(code => {
-            const target = document.activeElement || document.body;
-            for (const type of ['keydown', 'keyup'])
-                target.dispatchEvent(new KeyboardEvent(type, { key: 'Process', code, keyCode: 229, bubbles: true, cancelable: true }));
-        }, code);
-    }
-}
-
-async function press(t, key) {
-    if (key.startsWith('ime:')) await pressProcess(t, key.slice(4));
-    else await t.page.keyboard.press(key);
-}
 
 // Presses `key` and waits for the display to be drawn anew.
 async function pressAndWait(t, key) {
