@@ -2,7 +2,9 @@
 // among the desktop's fourteen and so identified by its pixels alone (nothing in the page names
 // the level on show), each answer checked to land in the table under that picture's level, the
 // thirteen levels each shown once per run, the next run in a fresh order; then the keys an input
-// method turns into "Process", the copy shortcut, and C ending the session.
+// method turns into "Process", the copy shortcut and what the page says of it, the question
+// before leaving with answers nobody copied, and C ending the session with the grid left to read
+// and copy.
 import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press } from './harness.mjs';
 
 const opts = options();
@@ -31,6 +33,15 @@ async function pressIgnored(t, key) {
     await t.page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 200))));
     checkEqual(await t.paints(), before, `paints after ${key}`);
     checkEqual(await t.grid(), grid, `table after ${key}`);
+}
+
+// Whether leaving the page now would make the browser ask first.
+function asksBeforeLeaving(t) {
+    return t.page.evaluate(() => {
+        const event = new Event('beforeunload', { cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+    });
 }
 
 function answerOf(key) {
@@ -93,6 +104,10 @@ await runCases(cases, async c => {
         const [, rowAfter] = await t.grid();
         checkEqual(text.replace(/[\s,]/g, ''), rowAfter.slice(1).join(''), 'copied answers');
         check(!(await t.state()).ended, 'Ctrl+C ended the session');
+        // The clipboard shows nothing, so the page says it copied.
+        checkEqual(await t.page.evaluate(() => document.getElementById('copied').textContent), 'コピーしました',
+            'what the page says once the answers are copied');
+        check(!(await asksBeforeLeaving(t)), 'leaving the page asked about answers already copied');
 
         // Enter on the next-run button: the table emptied, the first picture of a fresh order.
         await pressAndWait(t, 'Enter');
@@ -101,11 +116,25 @@ await runCases(cases, async c => {
         const order2 = await answerRun(t, secondRun, first.at);
         check(order2.join() !== order1.join(), `the second run repeated the first order ${order1}`);
 
-        // C ends the session: the page says so and takes no more keys.
+        // A reload now would lose answers nobody copied: the browser asks first.
+        check(await asksBeforeLeaving(t), 'leaving the page with uncopied answers in the grid was not asked about');
+
+        // C ends the session: the page says so and takes no more keys, but the grid stays, to
+        // be read and copied.
+        const [, last] = await t.grid();
         await t.page.keyboard.press('c');
         await t.page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
         await pressIgnored(t, 'y');
         await pressIgnored(t, 'Enter');
+        checkEqual((await t.grid())[1], last, 'the grid after C');
+        const copyAfter = t.page.evaluate(() => new Promise(resolve => {
+            window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
+            setTimeout(() => resolve(null), 5000);
+        }));
+        await t.page.keyboard.down('Control');
+        await t.page.keyboard.press('c');
+        await t.page.keyboard.up('Control');
+        checkEqual(await copyAfter, last.slice(1).join('') + '\n', 'the line Ctrl+C copies after C');
     } finally {
         await t.close();
     }
