@@ -47,6 +47,12 @@ const info = {
   },
 };
 
+// The form's size in CSS pixels at a display scale of 1, and the picture's side in it: the
+// window description's client area (app/form1_description.h), which the tests hold this to as
+// drawn. Known without the core, so that a study can screen a participant's window before
+// loading anything.
+const kFormWidth = 1264, kFormHeight = 1009, kPictureSide = 857;
+
 // One core for every trial of the page: its pictures are made once, at the first trial.
 let sharedCore = null;
 let sharedCoreWithPictures = null;
@@ -199,3 +205,11 @@ class TintmeterPlugin {
   }
 }
 TintmeterPlugin.info = info;
+// The viewport, in CSS pixels, that holds the whole form at devicePixelRatio `ratio`: the
+// picture one to one and everything around it. Where the viewport is smaller the form scrolls,
+// keeping the focused control and the status in view, but the participant cannot see it whole;
+// a study screens for it with jsPsych's browser-check (minimum_width, minimum_height).
+TintmeterPlugin.minimumViewport = (ratio = (typeof window !== "undefined" && window.devicePixelRatio) || 1) => ({
+  width: kFormWidth,
+  height: kFormHeight - kPictureSide + Math.ceil(kPictureSide / ratio - 1e-9),
+});

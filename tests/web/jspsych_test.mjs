@@ -41,10 +41,8 @@ ${tags}</head><body></body></html>`;
     return { files, policy: `${policy}${extraPolicy}` };
 }
 
-// The host's experiment: records every jsPsych row and policy violation where the test reads it.
+// The host's experiment: keeps the rows where the test reads them once the study is over.
 const experiment = (timeline, run = 'run') => `
-window.__violations = [];
-document.addEventListener('securitypolicyviolation', e => window.__violations.push(e.effectiveDirective + ' ' + e.blockedURI));
 const jsPsych = initJsPsych({ on_finish: () => { window.__rows = jsPsych.data.get().values(); } });
 window.__jsPsych = jsPsych;
 jsPsych.${run}(${timeline});
@@ -72,13 +70,20 @@ async function serve(site) {
     return { origin: `http://127.0.0.1:${server.address().port}`, hits, close: () => server.close() };
 }
 
-// Opens the study at `scale` and waits for the form's first picture; requests are recorded.
-async function openStudy(site, scale, wait = true) {
+// Opens the study at `scale` and waits for the form's first picture (unless `wait` is false);
+// requests and policy violations are recorded, and `prepare` runs ahead of the study's scripts.
+async function openStudy(site, scale, wait = true, prepare = null) {
     const server = await serve(site);
     try {
         const t = await TintmeterPage.open(opts.browser, opts, { scale, width: 1401, height: 1300 }, {
             url: `${server.origin}/index.html`, ids: 'tintmeter-',
             beforeLoad: async page => {
+                await page.evaluateOnNewDocument(() => {
+                    window.__violations = [];
+                    document.addEventListener('securitypolicyviolation',
+                        e => window.__violations.push(`${e.effectiveDirective} ${e.blockedURI}`));
+                });
+                if (prepare) await page.evaluateOnNewDocument(prepare);
                 const requests = [];
                 page.on('request', request => requests.push(request.url()));
                 return requests;
@@ -114,11 +119,13 @@ async function rows(t) {
     return t.page.evaluate(() => window.__rows);
 }
 
-// Presses `key` and waits for the picture to be drawn anew.
+// Presses `key` and waits for the picture to be drawn anew and for the frame that carries it:
+// a key before that frame answers a picture not yet on screen, which has no response time.
 async function pressAndWait(t, key) {
     const before = await t.paints();
     await press(t, key);
     await t.waitForPaints(before + 1);
+    await t.page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve())));
 }
 
 // One run by keys from the reference on show at `at`: Y to start, the answers, each picture
@@ -188,6 +195,8 @@ const cases = [
     { name: 'scale 2: reference pixel for pixel', scale: 2 },
     { name: 'simulation, data-only and visual', simulate: true },
     { name: 'npm package as an ES module', module: true },
+    { name: '1366 x 768 laptop: the form scrolls, the status and focus stay in view', laptop: true },
+    { name: 'the example study', example: true },
 ].map(c => ({ ...c, name: `${opts.browser} ${c.name}` }));
 
 async function referenceAt(t, scale) {
@@ -204,9 +213,17 @@ async function referenceAt(t, scale) {
 await runCases(cases, async c => {
     if (c.simulate) return simulation();
     if (c.module) return esModule();
+    if (c.laptop) return laptop();
+    if (c.example) return example();
     const t = await openStudy(classicSite, c.scale);
     try {
         await referenceAt(t, c.scale);
+        // The viewport the plugin tells a study it needs is the form's size as drawn.
+        const size = await t.page.evaluate(() => {
+            const r = document.getElementById('tintmeter-form').getBoundingClientRect();
+            return [[r.width, r.height], jsPsychTintmeter.minimumViewport()];
+        });
+        checkEqual([size[1].width, size[1].height], size[0], 'minimumViewport() against the form as drawn');
         // Inside jsPsych's own layout, which centres its content: the window is an odd width, so
         // the form's offset is not a whole pixel.
         const placed = await t.page.evaluate(() => {
@@ -238,6 +255,77 @@ await runCases(cases, async c => {
         await closeStudy(t);
     }
 });
+
+// A run by keys without looking: Y to start, thirteen answers, each waiting for its picture.
+async function runBlind(t, keys = 'ynynynynynyny') {
+    await pressAndWait(t, 'y');
+    for (const key of keys) await pressAndWait(t, key);
+}
+
+// A laptop's window, smaller than the form: the page scrolls as the window does, and at the end
+// of the run the status and the focused next-run button are on screen, not below the fold.
+async function laptop() {
+    const server = await serve(classicSite);
+    let t;
+    try {
+        t = await TintmeterPage.open(opts.browser, opts, { scale: 1, width: 1366, height: 768 }, {
+            url: `${server.origin}/index.html`, ids: 'tintmeter-' });
+        t.server = server;
+        const fits = await t.page.evaluate(() => {
+            const need = jsPsychTintmeter.minimumViewport();
+            return innerWidth >= need.width && innerHeight >= need.height;
+        });
+        check(!fits, 'the laptop window held the whole form: the case shows nothing');
+        await runBlind(t);
+        const seen = await t.page.evaluate(() => ['status', 'next'].map(id => {
+            const r = document.getElementById(`tintmeter-${id}`).getBoundingClientRect();
+            return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+        }));
+        checkEqual(seen, [true, true], 'the status and the next-run button in view after the run');
+        checkEqual((await t.state()).focus, 'next', 'focus after the run');
+    } finally {
+        if (t) await t.close();
+        server.close();
+    }
+}
+
+// The example study of docs/jspsych.md as a lab would serve it, its node_modules as `npm
+// install` lays them out: full screen, the window checked, the instructions, two runs by keys.
+async function example() {
+    const dir = new URL('../../web/jspsych_example/', import.meta.url).pathname;
+    const site = { files: {}, policy };
+    for (const file of fs.readdirSync(dir)) site.files[`/${file}`] = fs.readFileSync(path.join(dir, file));
+    const html = site.files['/index.html'].toString();
+    for (const [, src] of html.matchAll(/(?:src|href)="(node_modules\/[^"]+)"/g)) {
+        site.files[`/${src}`] = src.startsWith('node_modules/jspsych-tintmeter/')
+            ? fs.readFileSync(opts.page) : fs.readFileSync(path.join(modules, src.slice('node_modules/'.length)));
+    }
+    // A headless browser's full screen is a screen of 800 x 600 it has not got: here the request
+    // is granted and the window stays the size it is, as on a screen as large as the window.
+    const t = await openStudy(site, 1, false, () => {
+        Element.prototype.requestFullscreen = () => Promise.resolve();
+    });
+    try {
+        await t.page.waitForSelector('#jspsych-fullscreen-btn', { timeout: 30000 });
+        await t.page.click('#jspsych-fullscreen-btn');
+        await t.page.waitForFunction(() => document.body.textContent.includes('space bar'), { timeout: 30000 })
+            .catch(async error => { throw new Error(`${error.message}: the page says ${await t.page.evaluate(() => document.body.textContent)}`); });
+        await t.page.keyboard.press(' ');
+        await t.waitForPaints(1);
+        await runBlind(t);
+        await pressAndWait(t, 'Enter');
+        await runBlind(t, 'nnnnnnnyyyyyy');
+        await t.page.keyboard.press('Enter');
+        await t.page.waitForFunction(() => jsPsych.getProgress().percent_complete === 100, { timeout: 30000 });
+        const data = await t.page.evaluate(() => jsPsych.data.get().filter({ trial_type: 'tintmeter' }).values());
+        checkEqual(data.length, 2, 'rows of the two runs');
+        data.forEach((row, i) => checkShape(row, `row ${i + 1}`));
+        checkEqual(data.map(row => row.responses), ['ynynynynynyny', 'nnnnnnnyyyyyy'].map(r => r.toUpperCase()), 'responses');
+        await checkNothingElse(t, site);
+    } finally {
+        await closeStudy(t);
+    }
+}
 
 // jsPsych.simulate: data-only gives rows without drawing anything; visual runs the trial and
 // presses its keys.
