@@ -35,6 +35,18 @@ async function pressIgnored(t, key) {
     checkEqual(await t.grid(), grid, `table after ${key}`);
 }
 
+// Presses Ctrl+C and returns what the page put on the clipboard, or null for nothing.
+async function copyByKeys(t) {
+    const copied = t.page.evaluate(() => new Promise(resolve => {
+        window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
+        setTimeout(() => resolve(null), 5000);
+    }));
+    await t.page.keyboard.down('Control');
+    await t.page.keyboard.press('c');
+    await t.page.keyboard.up('Control');
+    return copied;
+}
+
 // Whether leaving the page now would make the browser ask first.
 function asksBeforeLeaving(t) {
     return t.page.evaluate(() => {
@@ -92,14 +104,7 @@ await runCases(cases, async c => {
         checkEqual((await t.state()).focus, 'next', 'focus after the run');
 
         // Ctrl+C copies the answer row in the grid's order, and answers nothing.
-        const copy = t.page.evaluate(() => new Promise(resolve => {
-            window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
-            setTimeout(() => resolve(null), 5000);
-        }));
-        await t.page.keyboard.down('Control');
-        await t.page.keyboard.press('c');
-        await t.page.keyboard.up('Control');
-        const text = await copy;
+        const text = await copyByKeys(t);
         check(text !== null, 'Ctrl+C copied nothing');
         const [, rowAfter] = await t.grid();
         checkEqual(text.replace(/[\s,]/g, ''), rowAfter.slice(1).join(''), 'copied answers');
@@ -127,14 +132,7 @@ await runCases(cases, async c => {
         await pressIgnored(t, 'y');
         await pressIgnored(t, 'Enter');
         checkEqual((await t.grid())[1], last, 'the grid after C');
-        const copyAfter = t.page.evaluate(() => new Promise(resolve => {
-            window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
-            setTimeout(() => resolve(null), 5000);
-        }));
-        await t.page.keyboard.down('Control');
-        await t.page.keyboard.press('c');
-        await t.page.keyboard.up('Control');
-        checkEqual(await copyAfter, last.slice(1).join('') + '\n', 'the line Ctrl+C copies after C');
+        checkEqual(await copyByKeys(t), last.slice(1).join('') + '\n', 'the line Ctrl+C copies after C');
     } finally {
         await t.close();
     }
