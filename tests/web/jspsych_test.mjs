@@ -330,14 +330,15 @@ async function example() {
 // jsPsych.simulate: data-only gives rows without drawing anything; visual runs the trial and
 // presses its keys.
 async function simulation() {
-    for (const mode of ['data-only', 'visual']) {
+    // Visual mode waits out its made-up participant's response times: one run is enough there.
+    for (const [mode, runs] of [['data-only', 2], ['visual', 1]]) {
         const site = study({ scripts: ['jspsych.js', 'jspsych-tintmeter.js', 'experiment.js'] });
         site.files['/experiment.js'] = experiment(
-            `[{ type: jsPsychTintmeter, language: 'en', repetitions: 2, timeline: [{}] }], '${mode}'`, 'simulate');
+            `[{ type: jsPsychTintmeter, language: 'en', repetitions: ${runs}, timeline: [{}] }], '${mode}'`, 'simulate');
         const t = await openStudy(site, 1, false);
         try {
             const data = await rows(t);
-            checkEqual(data.length, 2, `${mode}: rows`);
+            checkEqual(data.length, runs, `${mode}: rows`);
             data.forEach((row, i) => {
                 checkShape(row, `${mode} row ${i + 1}`);
                 checkEqual([row.trial_type, row.language, row.exact_pixels], ['tintmeter', 'en', true], `${mode} row ${i + 1}`);
@@ -345,7 +346,7 @@ async function simulation() {
             if (mode === 'data-only')
                 checkEqual(await t.paints(), 0, 'pictures drawn in a data-only simulation');
             else
-                check(await t.paints() >= 28, 'a visual simulation drew every picture');
+                check(await t.paints() >= 15, 'a visual simulation drew every picture');
             await checkNothingElse(t, site);
         } finally {
             await closeStudy(t);
