@@ -5,8 +5,9 @@
 // trial is the next run.
 //
 // Inside a host's study the participant cannot end the study from here: the form has no close
-// button and C is no key of it, and the answers leave through the host's data, so the copy
-// command is gone too. A held key answers once.
+// button and C is no key of it, the answers leave through the host's data, so the copy command
+// is gone too, and the browser asks before a reload or a closed tab ends the study in the
+// middle of a run. A held key answers once.
 //
 // Assembled by web/make_face.py with form.js and core.js into a classic script (defining the
 // global jsPsychTintmeter, jsPsych's own as the global jsPsychModule) and an ES module (importing
@@ -113,6 +114,13 @@ class TintmeterPlugin {
         },
       });
     });
+    // A reload or a closed tab would lose the study's data so far: the browser asks first,
+    // while a run is on screen.
+    const askBeforeLeaving = (event) => {
+      event.preventDefault();
+      event.returnValue = "";
+    };
+    window.addEventListener("beforeunload", askBeforeLeaving);
     requestAnimationFrame(() => setTimeout(core.makeTests, 0));
     on_load();
     try {
@@ -127,6 +135,7 @@ class TintmeterPlugin {
         exact_pixels: allExact && form.exact(),
       };
     } finally {
+      window.removeEventListener("beforeunload", askBeforeLeaving);
       form.destroy();
     }
   }

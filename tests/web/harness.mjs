@@ -84,6 +84,15 @@ export async function press(t, key) {
     else await t.page.keyboard.press(key);
 }
 
+// Whether leaving the page now would make the browser ask first.
+export function asksBeforeLeaving(t) {
+    return t.page.evaluate(() => {
+        const event = new Event('beforeunload', { cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+    });
+}
+
 // The experiment's form opened in a browser, on its page or in a host's study: the handle a
 // test drives it by. `ids` is the prefix of the form's ids: none on the page, "tintmeter-" in
 // the jsPsych plugin.

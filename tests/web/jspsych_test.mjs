@@ -12,7 +12,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, findImage, press } from './harness.mjs';
+import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, findImage, press, asksBeforeLeaving } from './harness.mjs';
 
 // --page: the classic script (build-web/jspsych-tintmeter.js); the npm package `npm pack` made is
 // found beside it.
@@ -237,10 +237,12 @@ await runCases(cases, async c => {
         const first = await t.shown(set);
         checkEqual(first.key, '100', 'picture at the start');
         const expected1 = await answerRun(t, firstRun, first.at, { held: true });
+        check(await asksBeforeLeaving(t), 'leaving the study in the middle of a trial was not asked about');
         await pressAndWait(t, 'Enter'); // the next trial's reference
         const expected2 = await answerRun(t, secondRun, first.at);
         await t.page.keyboard.press(' ');
         const data = await rows(t);
+        check(!(await asksBeforeLeaving(t)), 'leaving the study once it is over was asked about');
         checkEqual(data.length, 2, 'rows');
         const common = { language: 'ja', exact_pixels: true, device_pixel_ratio: c.scale };
         checkRow(data[0], { ...common, ...expected1 }, 'first row');

@@ -5,7 +5,7 @@
 // method turns into "Process", the copy shortcut and what the page says of it, the question
 // before leaving with answers nobody copied, and C ending the session with the grid left to read
 // and copy.
-import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press } from './harness.mjs';
+import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press, asksBeforeLeaving } from './harness.mjs';
 
 const opts = options();
 const set = readStimulusSet(opts.stimuli);
@@ -45,15 +45,6 @@ async function copyByKeys(t) {
     await t.page.keyboard.press('c');
     await t.page.keyboard.up('Control');
     return copied;
-}
-
-// Whether leaving the page now would make the browser ask first.
-function asksBeforeLeaving(t) {
-    return t.page.evaluate(() => {
-        const event = new Event('beforeunload', { cancelable: true });
-        window.dispatchEvent(event);
-        return event.defaultPrevented;
-    });
 }
 
 function answerOf(key) {
