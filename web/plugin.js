@@ -87,7 +87,9 @@ class TintmeterPlugin {
     return this.run(display_element, trial, on_load);
   }
 
-  async run(display_element, trial, on_load) {
+  // `onShown(frameTime)`, where given, hears of every picture once it is on screen (the
+  // visual simulation answers it).
+  async run(display_element, trial, on_load, onShown = null) {
     const core = await coreFor(true);
     const responses = [], rts = [];
     let onset = null, allExact = true, form = null;
@@ -101,6 +103,7 @@ class TintmeterPlugin {
         // nobody could have seen yet, and has no time of its own.
         onPicture(frameTime) {
           onset = frameTime;
+          if (frameTime !== null && onShown) onShown();
         },
         // Whether the picture answered was on screen one to one.
         onAnswer(text, column, keyTime) {
@@ -190,27 +193,27 @@ class TintmeterPlugin {
     }
   }
 
-  // The trial as it runs, its keys pressed by the simulation: a key to start, thirteen answers,
-  // Enter to go on.
+  // The trial as it runs, its keys pressed by the simulation as a participant presses them:
+  // each a response time after the picture it answers is on screen. Space to start, thirteen
+  // answers, Enter to go on.
   simulateVisual(trial, simulation_options, load_callback) {
     const display_element = this.jsPsych.getDisplayElement();
     const press = (key, delay) => this.jsPsych.pluginAPI.pressKey(key, delay);
-    let pressing = null;
-    const on_load = () => {
-      load_callback();
-      let at = 300;
-      press(" ", at);
-      // The levels are the core's secret until the run ends, so the made-up participant answers
-      // at random here.
-      for (let i = 0; i < 13; ++i) {
+    let shown = 0;
+    const onShown = () => {
+      ++shown;
+      if (shown === 1) {
+        press(" ", 300); // the reference: start the run
+      } else if (shown <= 14) {
+        // The levels are the core's secret until the run ends, so the made-up participant
+        // answers at random here.
         const answer = this.simulatedAnswer(30);
-        at += answer.rt;
-        press(answer.key, at);
+        press(answer.key, answer.rt);
+      } else if (shown === 15) {
+        press("Enter", 500); // the reference again: go on
       }
-      press("Enter", at + 500);
     };
-    pressing = this.run(display_element, trial, on_load);
-    return pressing;
+    return this.run(display_element, trial, load_callback, onShown);
   }
 }
 TintmeterPlugin.info = info;

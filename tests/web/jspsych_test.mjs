@@ -179,7 +179,9 @@ function checkShape(row, what) {
     const order = row.order.split(' ');
     checkEqual([...order].sort(), levels, `${what}: order`);
     checkEqual(row.answers, levels.map(level => row.responses[order.indexOf(level)]).join(''), `${what}: answers`);
-    check(/^(\d+ ){12}\d+$/.test(row.rt), `${what}: rt ${row.rt}`);
+    // A key that came before the frame carrying its picture has no time: "-" (a simulation's
+    // timed keys can bunch up on a busy machine).
+    check(/^((\d+|-) ){12}(\d+|-)$/.test(row.rt), `${what}: rt ${row.rt}`);
 }
 
 const twoRuns = `[{ type: jsPsychTintmeter, language: 'ja' }, { type: jsPsychTintmeter, language: 'ja', show_answers: true }]`;
