@@ -157,6 +157,9 @@ async function measure(subject) {
     const session = await launch(values.browser, { scale: Number(values.scale) });
     try {
         const { page, browser } = session;
+        // Opened again over a run on screen, the plugin has the browser ask before leaving:
+        // the participant says leave.
+        page.on('dialog', dialog => dialog.accept());
         await page.evaluateOnNewDocument(recordTimes);
         const [coldPaint, coldFrame, coldParsed, coldLoaded] = await open(page, url);
         const warm = [];
