@@ -87,7 +87,7 @@ class TintmeterPlugin {
     return this.run(display_element, trial, on_load);
   }
 
-  // `onShown(frameTime)`, where given, hears of every picture once it is on screen (the
+  // `onShown()`, where given, hears of every picture once it is on screen (the
   // visual simulation answers it).
   async run(display_element, trial, on_load, onShown = null) {
     const core = await coreFor(true);
