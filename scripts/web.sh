@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the browser edition: one self-contained page, OUT_DIR/tintmeter.html (default
 # build-web/), from the experiment's C++ compiled with emscripten, and beside it the
-# experimenter's OUT_DIR/tintmeter-threshold.html from the threshold tool's. Installs what it
-# lacks with apt (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13). Each page needs no other
-# file: hand it out as it is (docs/web.md).
+# experimenter's OUT_DIR/tintmeter-threshold.html from the threshold tool's; and the jsPsych
+# plugin on the same core, OUT_DIR/jspsych-tintmeter.js (a classic script) and its npm package,
+# OUT_DIR/jspsych-tintmeter-VERSION.tgz (docs/jspsych.md). Installs what it lacks with apt
+# (emscripten: 3.1.6 on Debian 12, 3.1.69 on Debian 13).
+# Each page and the script need no other file: hand them out as they are (docs/web.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-web}
@@ -43,6 +45,19 @@ fi
 
 emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out" -j 2
-for page in "$out/tintmeter.html" "$out/tintmeter-threshold.html"; do
-    echo "$page: $(stat -c %s "$page") bytes"
+# The plugin's package, for `npm install FILE` beside jspsych: made by `npm pack` where npm is
+# at hand; elsewhere (a machine that only builds) the same gzipped tar of the package's folder
+# under package/, as npm lays it out, without installing npm and the hundreds of packages it
+# brings.
+rm -f "$out"/jspsych-tintmeter-*.tgz
+if command -v npm >/dev/null; then
+    (cd "$out" && npm pack ./jspsych-tintmeter --silent >/dev/null)
+else
+    version=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$out/jspsych-tintmeter/package.json")
+    tar -C "$out/jspsych-tintmeter" --transform 's,^\.,package,' --sort=name --owner=0 --group=0 \
+        --numeric-owner -czf "$out/jspsych-tintmeter-$version.tgz" .
+fi
+for file in "$out/tintmeter.html" "$out/tintmeter-threshold.html" "$out/jspsych-tintmeter.js" \
+    "$out"/jspsych-tintmeter-*.tgz; do
+    echo "$file: $(stat -c %s "$file") bytes"
 done

@@ -6,7 +6,8 @@
 // The page hands over the reference picture as the build stored it (see web/make_page.py), asks
 // for the pictures to be made, then calls the handlers. Pictures stay in this module's memory, and
 // so does the run order: the page is handed a picture's pixels to draw and keeps nothing of which
-// one it was where the document or a screen reader could show it.
+// one it was where the document or a screen reader could show it. The jsPsych plugin asks for the
+// order once its run is over, for the host's data.
 #include "app/build_config.h"
 #include "app/form1_description.h"
 #include "experiment/trial_procedure.h"
@@ -248,6 +249,26 @@ EMSCRIPTEN_KEEPALIVE const char* tm_answers_line() {
     const auto& answers = session().form.cells[experiment::kResponseRow];
     for (std::size_t column = 1; column < answers.size(); ++column) {
         line += answers[column].empty() ? std::string("-") : answers[column];
+    }
+    return handOut(line);
+}
+
+// The current run's levels in the order shown, their labels joined by spaces: the plugin's
+// record of a run it has finished, for the host's data. The page never asks, so the order stays
+// out of its document.
+EMSCRIPTEN_KEEPALIVE const char* tm_run_order() {
+    std::string line;
+    if (session().procedure) {
+        const experiment::RunOrder& order = session().procedure->order();
+        for (std::int32_t slot = 1; slot <= experiment::kLevelCount; ++slot) {
+            if (!line.empty()) {
+                line += ' ';
+            }
+            const std::int32_t index = order[slot];
+            line += index >= 1 && index <= experiment::kLevelCount
+                        ? std::string(experiment::kLevels[static_cast<std::size_t>(index - 1)].label)
+                        : std::string("-");
+        }
     }
     return handOut(line);
 }

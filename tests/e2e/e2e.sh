@@ -20,12 +20,9 @@ source "$(dirname "$0")/harness.sh"
 
 case $scenario in
 run)
-    start_x 1600x1200x24
-    start_program
+    open_window
     # No window manager reports a frame, so the client area is a standard frame's.
     [[ $(client_size) == 1264x1009 ]] || fail "client area $(client_size)"
-    origin=$(display_origin 1)
-    expect_shown "$reference" "the reference image at start"
     xdotool key y
     expect_shown "$test_image" "after Y, a test image"
     # Twelve answers as fast as X delivers them: presentation 13 is on show. A key handled twice
@@ -40,11 +37,7 @@ run)
     expect_exit_code_0 "C closes the window"
     ;;
 framed)
-    start_x 1600x1200x24
-    start_window_manager
-    start_program
-    origin=$(display_origin 1)
-    expect_shown "$reference" "the reference image at start"
+    open_window --framed
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r left right top bottom <<<"$extents"
     outer="$(($(client_size | cut -dx -f1) + left + right))x$(($(client_size | cut -dx -f2) + top + bottom))"

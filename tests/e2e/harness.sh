@@ -68,6 +68,20 @@ start_program() {
         head -n1) || fail "the window did not appear"
 }
 
+# The prologue of a test of the window at start: a private X server of 1600 x 1200 (under a
+# window manager with --framed), the program started with the environment assignments given,
+# its display found at scale 1 (`origin`) and the reference shown there.
+open_window() {
+    start_x 1600x1200x24
+    if [[ ${1:-} == --framed ]]; then
+        shift
+        start_window_manager
+    fi
+    start_program "$@"
+    origin=$(display_origin 1)
+    expect_shown "$reference" "the reference image at start"
+}
+
 # The screen position of the window's client area, its top-left corner: where screen_match
 # and grid_cells find the controls, at the places the window description gives them.
 client_origin() {

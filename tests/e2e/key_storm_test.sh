@@ -34,11 +34,8 @@ expect_filled() {
     echo "ok: $want answer cells filled"
 }
 
-start_x 1600x1200x24
-start_program
-origin=$(display_origin 1)
+open_window
 grid_origin
-expect_shown "$reference" "the reference image at start"
 xdotool key Return # the start button has the focus: presentation 1
 expect_shown "$test_image" "Enter starts the run"
 

@@ -27,10 +27,7 @@ SCRIPT
 chmod +x "$program"
 mkdir -m 700 "$work/home" "$work/runtime"
 
-start_x 1600x1200x24
-start_program -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-origin=$(display_origin 1)
-expect_shown "$reference" "the reference image at start"
+open_window -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 xdotool key Return
 xdotool key --delay 20 y n y n y n y n y n y n y
 expect_shown "$reference" "a whole run"

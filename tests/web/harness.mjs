@@ -60,24 +60,63 @@ export function checkEqual(actual, expected, what) {
     if (a !== e) throw new Error(`${what}: got ${a}, expected ${e}`);
 }
 
-// The experiment page opened in a browser: the handle a test drives it by.
+// A key as an input method switched on delivers it: key "Process", the physical key in `code`,
+// keyCode 229. Chromium takes it through its input pipeline; WebDriver BiDi can only type
+// characters, so in Firefox the same event is dispatched from the page's side.
+export async function pressProcess(t, code) {
+    if (t.name === 'chromium') {
+        const cdp = await t.page.createCDPSession();
+        const key = { key: 'Process', code, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+        await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+        await cdp.detach();
+    } else {
+        await t.page.evaluate(code => {
+            const target = document.activeElement || document.body;
+            for (const type of ['keydown', 'keyup'])
+                target.dispatchEvent(new KeyboardEvent(type, { key: 'Process', code, keyCode: 229, bubbles: true, cancelable: true }));
+        }, code);
+    }
+}
+
+export async function press(t, key) {
+    if (key.startsWith('ime:')) await pressProcess(t, key.slice(4));
+    else await t.page.keyboard.press(key);
+}
+
+// Whether leaving the page now would make the browser ask first.
+export function asksBeforeLeaving(t) {
+    return t.page.evaluate(() => {
+        const event = new Event('beforeunload', { cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+    });
+}
+
+// The experiment's form opened in a browser, on its page or in a host's study: the handle a
+// test drives it by. `ids` is the prefix of the form's ids: none on the page, "tintmeter-" in
+// the jsPsych plugin.
 export class TintmeterPage {
-    constructor(session, options) {
+    constructor(session, options, ids = '') {
         this.session = session;
         this.page = session.page;
         this.name = session.name;
         this.out = options.out;
+        this.ids = ids;
     }
 
-    // Opens the page at the session's scale and zoom and waits for its first picture.
+    // Opens the page (or `url`) at the session's scale and zoom and waits for its first picture
+    // (unless `wait` is false).
     // `beforeLoad(page)`, where given, runs before the page is opened (to watch its requests or
     // add a script ahead of its own); what it returns is kept as `requests`.
-    static async open(browserName, options, { scale = 1, zoom = 1, width, height } = {}, { beforeLoad } = {}) {
+    static async open(browserName, options, { scale = 1, zoom = 1, width, height } = {},
+        { beforeLoad, url, ids = '', wait = true } = {}) {
         const session = await launch(browserName, { scale, zoom, width, height });
-        const t = new TintmeterPage(session, options);
+        const t = new TintmeterPage(session, options, ids);
         try {
             if (beforeLoad) t.requests = await beforeLoad(t.page);
-            await t.page.goto(experimentUrl(options.page), { waitUntil: 'load' });
+            await t.page.goto(url || experimentUrl(options.page), { waitUntil: 'load' });
+            if (!wait) return t;
             await t.waitForPaints(1);
             // Firefox applies a page zoom once the page has loaded, as when a participant zooms
             // a page already open: wait for it to arrive and for the page to settle after it.
@@ -112,36 +151,36 @@ export class TintmeterPage {
     // Waits until the display has been drawn at least `count` times in all, or #no-exact shows.
     async waitForPaints(count, timeout = 15000) {
         await this.page.waitForFunction(
-            n => Number(document.documentElement.dataset.paints || 0) >= n ||
-                !document.getElementById('no-exact')?.hidden,
-            { timeout, polling: 'raf' }, count);
+            (n, ids) => Number(document.documentElement.dataset.paints || 0) >= n ||
+                document.getElementById(ids + 'no-exact')?.hidden === false,
+            { timeout, polling: 'raf' }, count, this.ids);
     }
 
     // The page's state a test checks besides pixels: the scale, the display's box in CSS pixels
     // and its backing store, which element has the focus, the status text.
     state() {
-        return this.page.evaluate(() => {
-            const display = document.getElementById('display');
+        return this.page.evaluate(ids => {
+            const display = document.getElementById(ids + 'display');
             const r = display.getBoundingClientRect();
             const shown = id => {
-                const e = document.getElementById(id);
+                const e = document.getElementById(id) || document.getElementById(ids + id);
                 return !!e && !e.hidden && getComputedStyle(e).display !== 'none';
             };
             return {
                 dpr: devicePixelRatio, x: r.x, y: r.y, width: r.width, height: r.height, scrollX, scrollY,
                 canvasWidth: display.width, canvasHeight: display.height,
                 innerWidth, innerHeight, noExact: shown('no-exact'), ended: shown('ended'),
-                focus: document.activeElement?.id || null,
-                status: document.getElementById('status')?.textContent ?? null,
+                focus: document.activeElement?.id.slice(ids.length) || null,
+                status: document.getElementById(ids + 'status')?.textContent ?? null,
                 paints: Number(document.documentElement.dataset.paints || 0),
             };
-        });
+        }, this.ids);
     }
 
     // The results table as text: its header row and its answer row, cell by cell.
     grid() {
-        return this.page.evaluate(() =>
-            [...document.querySelectorAll('#grid tr')].map(tr => [...tr.cells].map(c => c.textContent.trim())));
+        return this.page.evaluate(ids =>
+            [...document.getElementById(ids + 'grid').rows].map(tr => [...tr.cells].map(c => c.textContent.trim())), this.ids);
     }
 
     // Scrolls the display into the viewport (the page scrolls, as the window does, where it
@@ -149,7 +188,7 @@ export class TintmeterPage {
     // `margin` device pixels all round the display's box, which lies at `near` in the image.
     // Pass margin null for the whole viewport.
     async shot(margin = 6) {
-        await this.page.evaluate(() => document.getElementById('display').scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+        await this.page.evaluate(ids => document.getElementById(ids + 'display').scrollIntoView({ block: 'nearest', inline: 'nearest' }), this.ids);
         const s = await this.state();
         const near = { x: s.x * s.dpr, y: s.y * s.dpr };
         let clip;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the web tests' one dependency, puppeteer-core (which downloads no browser), from the
-# committed lock into DIR/node_modules with `npm ci`; again only when the lock has changed.
+# Installs the web tests' dependencies, puppeteer-core (which downloads no browser) and jsPsych,
+# from the committed lock into DIR/node_modules with `npm ci`; again only when the lock has
+# changed.
 # Usage: npm_ci.sh SOURCE_DIR DIR
 set -euo pipefail
 source_dir=$1
@@ -20,6 +21,7 @@ if [[ -f $stamp && $(cat "$stamp") == "$want" && -d $dir/node_modules/puppeteer-
 fi
 cp "$source_dir/package.json" "$source_dir/package-lock.json" "$dir/"
 rm -f "$stamp"
-# No install scripts: puppeteer-core has none, and none of its dependencies needs one.
+# No install scripts: puppeteer-core and jsPsych have none, and none of their dependencies
+# needs one.
 (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 echo "$want" >"$stamp"

@@ -2,8 +2,10 @@
 // among the desktop's fourteen and so identified by its pixels alone (nothing in the page names
 // the level on show), each answer checked to land in the table under that picture's level, the
 // thirteen levels each shown once per run, the next run in a fresh order; then the keys an input
-// method turns into "Process", the copy shortcut, and C ending the session.
-import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet } from './harness.mjs';
+// method turns into "Process", the copy shortcut and what the page says of it, the question
+// before leaving with answers nobody copied, and C ending the session with the grid left to read
+// and copy.
+import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press, asksBeforeLeaving } from './harness.mjs';
 
 const opts = options();
 const set = readStimulusSet(opts.stimuli);
@@ -15,30 +17,6 @@ const firstRun = ['Y', 'n', 'y', 'N', 'N', 'y', 'Y', 'n', 'Y', 'y', 'N', 'n', 'Y
 const secondRun = ['n', 'N', 'ime:KeyY', 'y', 'Y', 'ime:KeyN', 'n', 'Y', 'N', 'y', 'n', 'Y', 'N'];
 
 const cases = [{ scale: 1 }, { scale: 1.5 }].map(c => ({ ...c, name: `${opts.browser} scale ${c.scale}` }));
-
-// A key as an input method switched on delivers it: key "Process", the physical key in `code`,
-// keyCode 229. Chromium takes it through its input pipeline; WebDriver BiDi can only type
-// characters, so in Firefox the same event is dispatched from the page's side.
-async function pressProcess(t, code) {
-    if (t.name === 'chromium') {
-        const cdp = await t.page.createCDPSession();
-        const key = { key: 'Process', code, windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
-        await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
-        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-        await cdp.detach();
-    } else {
-        await t.page.evaluate(code => {
-            const target = document.activeElement || document.body;
-            for (const type of ['keydown', 'keyup'])
-                target.dispatchEvent(new KeyboardEvent(type, { key: 'Process', code, keyCode: 229, bubbles: true, cancelable: true }));
-        }, code);
-    }
-}
-
-async function press(t, key) {
-    if (key.startsWith('ime:')) await pressProcess(t, key.slice(4));
-    else await t.page.keyboard.press(key);
-}
 
 // Presses `key` and waits for the display to be drawn anew.
 async function pressAndWait(t, key) {
@@ -55,6 +33,18 @@ async function pressIgnored(t, key) {
     await t.page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 200))));
     checkEqual(await t.paints(), before, `paints after ${key}`);
     checkEqual(await t.grid(), grid, `table after ${key}`);
+}
+
+// Presses Ctrl+C and returns what the page put on the clipboard, or null for nothing.
+async function copyByKeys(t) {
+    const copied = t.page.evaluate(() => new Promise(resolve => {
+        window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
+        setTimeout(() => resolve(null), 5000);
+    }));
+    await t.page.keyboard.down('Control');
+    await t.page.keyboard.press('c');
+    await t.page.keyboard.up('Control');
+    return copied;
 }
 
 function answerOf(key) {
@@ -105,18 +95,15 @@ await runCases(cases, async c => {
         checkEqual((await t.state()).focus, 'next', 'focus after the run');
 
         // Ctrl+C copies the answer row in the grid's order, and answers nothing.
-        const copy = t.page.evaluate(() => new Promise(resolve => {
-            window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
-            setTimeout(() => resolve(null), 5000);
-        }));
-        await t.page.keyboard.down('Control');
-        await t.page.keyboard.press('c');
-        await t.page.keyboard.up('Control');
-        const text = await copy;
+        const text = await copyByKeys(t);
         check(text !== null, 'Ctrl+C copied nothing');
         const [, rowAfter] = await t.grid();
         checkEqual(text.replace(/[\s,]/g, ''), rowAfter.slice(1).join(''), 'copied answers');
         check(!(await t.state()).ended, 'Ctrl+C ended the session');
+        // The clipboard shows nothing, so the page says it copied.
+        checkEqual(await t.page.evaluate(() => document.getElementById('copied').textContent), 'コピーしました',
+            'what the page says once the answers are copied');
+        check(!(await asksBeforeLeaving(t)), 'leaving the page asked about answers already copied');
 
         // Enter on the next-run button: the table emptied, the first picture of a fresh order.
         await pressAndWait(t, 'Enter');
@@ -125,11 +112,18 @@ await runCases(cases, async c => {
         const order2 = await answerRun(t, secondRun, first.at);
         check(order2.join() !== order1.join(), `the second run repeated the first order ${order1}`);
 
-        // C ends the session: the page says so and takes no more keys.
+        // A reload now would lose answers nobody copied: the browser asks first.
+        check(await asksBeforeLeaving(t), 'leaving the page with uncopied answers in the grid was not asked about');
+
+        // C ends the session: the page says so and takes no more keys, but the grid stays, to
+        // be read and copied.
+        const [, last] = await t.grid();
         await t.page.keyboard.press('c');
         await t.page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
         await pressIgnored(t, 'y');
         await pressIgnored(t, 'Enter');
+        checkEqual((await t.grid())[1], last, 'the grid after C');
+        checkEqual(await copyByKeys(t), last.slice(1).join('') + '\n', 'the line Ctrl+C copies after C');
     } finally {
         await t.close();
     }

@@ -4,9 +4,9 @@
 <context>
     <name>WebPage</name>
     <message>
-        <source>セッションは終了しました。このページはもうキーを受け付けません。タブを閉じてください。</source>
-        <extracomment>What the page says once C or the close button has ended the session: a page cannot close its own tab.</extracomment>
-        <translation>Die Sitzung ist beendet. Diese Seite reagiert nicht mehr auf Tasten. Bitte schließen Sie den Tab.</translation>
+        <source>セッションは終了しました。回答の表はまだ読み取り、コピーできます。タブを閉じてください。</source>
+        <extracomment>What the page says once C or the close button has ended the session: a page cannot close its own tab, and the grid stays readable and copyable.</extracomment>
+        <translation>Die Sitzung ist beendet. Die Antworten in der Tabelle lassen sich weiterhin lesen und kopieren. Bitte schließen Sie den Tab.</translation>
     </message>
     <message>
         <source>この画面では刺激画像を1画素ずつ正確に表示できないため、表示していません。ブラウザの拡大率を100%に戻すか、別の画面でお試しください。</source>
@@ -14,14 +14,14 @@
         <translation>Das Reizbild lässt sich auf diesem Bildschirm nicht Pixel für Pixel darstellen und wird deshalb nicht angezeigt. Setzen Sie den Zoom des Browsers auf 100 % zurück oder versuchen Sie es an einem anderen Bildschirm.</translation>
     </message>
     <message>
-        <source>実験者の方へ: 書き留めた反応から閾値を求める (tintmeter-threshold.html)</source>
-        <extracomment>For the experimenter, on the end-of-session notice: a link to the threshold page beside this one.</extracomment>
-        <translation>Für die Versuchsleitung: die Schwelle aus den notierten Antworten bestimmen (tintmeter-threshold.html)</translation>
-    </message>
-    <message>
         <source>刺激画像を作れませんでした: </source>
         <extracomment>Where the page could not make its pictures; the reason follows.</extracomment>
         <translation>Die Reizbilder konnten nicht erstellt werden: </translation>
+    </message>
+    <message>
+        <source>コピーしました</source>
+        <extracomment>Beside the copy command for a few seconds after the answers were copied: the clipboard itself shows nothing.</extracomment>
+        <translation>Kopiert</translation>
     </message>
 </context>
 </TS>

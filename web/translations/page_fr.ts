@@ -4,9 +4,9 @@
 <context>
     <name>WebPage</name>
     <message>
-        <source>セッションは終了しました。このページはもうキーを受け付けません。タブを閉じてください。</source>
-        <extracomment>What the page says once C or the close button has ended the session: a page cannot close its own tab.</extracomment>
-        <translation>La séance est terminée. Cette page ne réagit plus aux touches. Veuillez fermer l’onglet.</translation>
+        <source>セッションは終了しました。回答の表はまだ読み取り、コピーできます。タブを閉じてください。</source>
+        <extracomment>What the page says once C or the close button has ended the session: a page cannot close its own tab, and the grid stays readable and copyable.</extracomment>
+        <translation>La séance est terminée. Les réponses du tableau peuvent encore être lues et copiées. Veuillez fermer l’onglet.</translation>
     </message>
     <message>
         <source>この画面では刺激画像を1画素ずつ正確に表示できないため、表示していません。ブラウザの拡大率を100%に戻すか、別の画面でお試しください。</source>
@@ -14,14 +14,14 @@
         <translation>L’image du stimulus ne peut pas être affichée pixel pour pixel sur cet écran ; elle n’est donc pas affichée. Remettez le zoom du navigateur à 100 % ou essayez un autre écran.</translation>
     </message>
     <message>
-        <source>実験者の方へ: 書き留めた反応から閾値を求める (tintmeter-threshold.html)</source>
-        <extracomment>For the experimenter, on the end-of-session notice: a link to the threshold page beside this one.</extracomment>
-        <translation>Pour l’expérimentateur : calculer le seuil à partir des réponses notées (tintmeter-threshold.html)</translation>
-    </message>
-    <message>
         <source>刺激画像を作れませんでした: </source>
         <extracomment>Where the page could not make its pictures; the reason follows.</extracomment>
         <translation>Les images du stimulus n’ont pas pu être créées : </translation>
+    </message>
+    <message>
+        <source>コピーしました</source>
+        <extracomment>Beside the copy command for a few seconds after the answers were copied: the clipboard itself shows nothing.</extracomment>
+        <translation>Copié</translation>
     </message>
 </context>
 </TS>
