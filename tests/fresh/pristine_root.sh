@@ -14,7 +14,7 @@ set -euo pipefail
 mirror() {
     local uri
     uri=$(grep -hoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list.d/*.sources \
-        /etc/apt/sources.list 2>/dev/null | head -n1 | tr -d ' ')
+        /etc/apt/sources.list 2>/dev/null | head -n1 | tr -d ' ' || true) # either file may be absent
     echo "${uri:-http://deb.debian.org/debian}"
 }
 
