@@ -6,6 +6,7 @@
 #include "app/forms/grid_shape.h"
 #include "experiment/translatable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <stdexcept>
