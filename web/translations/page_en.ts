@@ -26,7 +26,7 @@
     <message>
         <source>?observer= の観察者名は使えません。コロン（: ：）と改行を含まず、# で始まらない名前にしてください。指定された名前: </source>
         <extracomment>Shown instead of the experiment where the address names an observer whose name the copied lines cannot carry (empty, a colon, a line break, a leading #); the name as given follows, in quotes.</extracomment>
-        <translation>The observer’s name in ?observer= cannot be used. Give a name without a colon (: ：) or a line break that does not begin with #. The name given: </translation>
+        <translation>The observer’s name in ?observer= cannot be used. Use a name without a colon (: ：) or a line break, and not beginning with #. The name given: </translation>
     </message>
 </context>
 </TS>
