@@ -79,6 +79,8 @@ function tintmeterLanguage(wanted, translations) {
 //   closable      the close button and its access key C (a page ends its session; a study
 //                 inside a host has no such button)
 //   copyable      the copy command and its keys
+//   copyText()    what the copy command puts on the clipboard; without it the run in the grid,
+//                 one line ended as the window's copy ends it
 //   repeats       a held key answers again as it repeats (the desktop's way); false: once
 //   beforeInput() called before a key or click reaches the procedure (the face makes the test
 //                 pictures there if it has not yet)
@@ -360,8 +362,7 @@ function tintmeterForm(core, root, options) {
   let copiedTimer = 0;
   function onCopy(event) {
     if (!opt.copyable || !form.isConnected) return;
-    // One line, ended as the window's copy ends it.
-    event.clipboardData.setData("text/plain", answersLine() + "\n");
+    event.clipboardData.setData("text/plain", opt.copyText ? opt.copyText() : answersLine() + "\n");
     event.preventDefault();
     copied.textContent = tr(opt.texts.copied || "");
     clearTimeout(copiedTimer);

@@ -4,8 +4,9 @@
 // thirteen levels each shown once per run, the next run in a fresh order; then the keys an input
 // method turns into "Process", the copy shortcut and what the page says of it, the question
 // before leaving with answers nobody copied, and C ending the session with the grid left to read
-// and copy.
-import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press, asksBeforeLeaving } from './harness.mjs';
+// and copy. With ?observer=NAME, the copy of every run of the session as labelled lines, and a
+// name those lines cannot carry refused before any run.
+import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, press, asksBeforeLeaving, fileUrl } from './harness.mjs';
 
 const opts = options();
 const set = readStimulusSet(opts.stimuli);
@@ -16,7 +17,6 @@ const finished = '１試行終わり';
 const firstRun = ['Y', 'n', 'y', 'N', 'N', 'y', 'Y', 'n', 'Y', 'y', 'N', 'n', 'Y'];
 const secondRun = ['n', 'N', 'ime:KeyY', 'y', 'Y', 'ime:KeyN', 'n', 'Y', 'N', 'y', 'n', 'Y', 'N'];
 
-const cases = [{ scale: 1 }, { scale: 1.5 }].map(c => ({ ...c, name: `${opts.browser} scale ${c.scale}` }));
 
 // Presses `key` and waits for the display to be drawn anew.
 async function pressAndWait(t, key) {
@@ -35,15 +35,26 @@ async function pressIgnored(t, key) {
     checkEqual(await t.grid(), grid, `table after ${key}`);
 }
 
-// Presses Ctrl+C and returns what the page put on the clipboard, or null for nothing.
-async function copyByKeys(t) {
-    const copied = t.page.evaluate(() => new Promise(resolve => {
-        window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
-        setTimeout(() => resolve(null), 5000);
+// Copies by Ctrl+C (`how` 'c'), Ctrl+Insert ('Insert') or the copy button ('button') and
+// returns what the page put on the clipboard, or null for nothing.
+async function copyByKeys(t, how = 'c') {
+    // The listener is in place before the keys are sent: a key may otherwise reach the page
+    // first, and its copy go unseen.
+    const watch = await t.page.evaluateHandle(() => ({
+        copied: new Promise(resolve => {
+            window.addEventListener('copy', e => resolve(e.clipboardData.getData('text/plain')), { once: true });
+            setTimeout(() => resolve(null), 5000);
+        }),
     }));
-    await t.page.keyboard.down('Control');
-    await t.page.keyboard.press('c');
-    await t.page.keyboard.up('Control');
+    if (how === 'button') {
+        await t.page.click('#copy');
+    } else {
+        await t.page.keyboard.down('Control');
+        await t.page.keyboard.press(how);
+        await t.page.keyboard.up('Control');
+    }
+    const copied = await t.page.evaluate(w => w.copied, watch);
+    await watch.dispose();
     return copied;
 }
 
@@ -75,7 +86,13 @@ async function answerRun(t, answers, at) {
     return order;
 }
 
-await runCases(cases, async c => {
+// The line of a run as the threshold tool reads it: the answer to each level in the grid's order,
+// from the keys pressed and the order the pictures showed.
+function lineOf(answers, order) {
+    return levels.map(level => order.includes(level) ? answerOf(answers[order.indexOf(level)]) : '-').join('');
+}
+
+async function twoRunsByKeys(c) {
     const t = await TintmeterPage.open(opts.browser, opts, { scale: c.scale });
     try {
         // Keys work from the start, without a click: the start button has the focus.
@@ -127,4 +144,94 @@ await runCases(cases, async c => {
     } finally {
         await t.close();
     }
-});
+}
+
+// The page in `lang` (the window's own texts by default, as every test here opens it) for the
+// observer `name`.
+function observerUrl(name, lang = 'ja') {
+    return `${fileUrl(opts.page)}?lang=${lang}&observer=${encodeURIComponent(name)}`;
+}
+
+// ?observer=Ann: the copy is every run of the session, each kept as the next run empties the
+// grid, the run in the grid once it has an answer; kept runs not yet copied are uncopied answers.
+async function observedSession() {
+    const t = await TintmeterPage.open(opts.browser, opts, {}, { url: observerUrl('Ann') });
+    try {
+        const first = await t.shown(set);
+        checkEqual(await copyByKeys(t), 'Ann: -------------\n', 'copied before any answer');
+        await pressAndWait(t, 'y');
+        const line1 = lineOf(firstRun, await answerRun(t, firstRun, first.at));
+        checkEqual(await copyByKeys(t), `Ann: ${line1}\n`, 'copied after the first run');
+        await pressAndWait(t, 'Enter');
+        checkEqual(await copyByKeys(t), `Ann: ${line1}\n`, 'copied as the second run opens, nothing answered in it');
+        const line2 = lineOf(secondRun, await answerRun(t, secondRun, first.at));
+        await pressAndWait(t, 'Enter');
+        check(await asksBeforeLeaving(t), 'leaving the page with the second run kept but not copied was not asked about');
+        checkEqual(await copyByKeys(t, 'Insert'), `Ann: ${line1}\nAnn: ${line2}\n`, 'copied by Ctrl+Insert as the third run opens');
+        check(!(await asksBeforeLeaving(t)), 'leaving the page asked about runs already copied');
+        // One answer in the third run: it counts, the levels not shown yet as passed over.
+        const { key: level } = await t.shown(set, first.at);
+        await pressAndWait(t, 'n');
+        const line3 = lineOf(['n'], [level]);
+        checkEqual(await copyByKeys(t), `Ann: ${line1}\nAnn: ${line2}\nAnn: ${line3}\n`, 'copied after one answer in the third run');
+        // Ended, the session's runs can still be copied.
+        await t.page.keyboard.press('c');
+        await t.page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 5000 });
+        checkEqual(await copyByKeys(t), `Ann: ${line1}\nAnn: ${line2}\nAnn: ${line3}\n`, 'copied after C');
+    } finally {
+        await t.close();
+    }
+}
+
+// A name as the window takes it, spaces around it trimmed: the copy button, before any answer,
+// copies the one empty line under that name.
+async function observedBeforeAnyAnswer(c) {
+    const t = await TintmeterPage.open(opts.browser, opts, {}, { url: observerUrl(c.observer) });
+    try {
+        checkEqual(await copyByKeys(t, 'button'), `${c.label}: -------------\n`, 'copied by the button');
+    } finally {
+        await t.close();
+    }
+}
+
+// Names the labelled lines cannot carry, as the window refuses them: each opens no session, the
+// page saying why in its language, with no form to answer or copy from. One browser for them all.
+const refused = '?observer= の観察者名は使えません。コロン（: ：）と改行を含まず、# で始まらない名前にしてください。指定された名前: ';
+const refusedNames = [
+    { what: 'a colon', observer: 'Ann:2' },
+    { what: 'a full-width colon', observer: 'Ann：2' },
+    { what: 'a line break', observer: 'Ann\nBerg' },
+    { what: 'a carriage return', observer: 'Ann\rBerg' },
+    { what: 'a leading #', observer: '#Ann' },
+    { what: 'nothing', observer: '' },
+    { what: 'spaces only', observer: '   ' },
+    { what: 'a colon, the page in German', observer: 'Ann:2', lang: 'de',
+      message: 'Der Beobachtername in ?observer= ist nicht verwendbar. Geben Sie einen Namen ohne Doppelpunkt (: ：) und ohne Zeilenumbruch an, der nicht mit # beginnt. Angegebener Name: ' },
+];
+
+async function observersRefused() {
+    const t = await TintmeterPage.open(opts.browser, opts, {}, { url: 'about:blank', wait: false });
+    try {
+        for (const c of refusedNames) {
+            await t.page.goto(observerUrl(c.observer, c.lang), { waitUntil: 'load' });
+            const said = await t.page.waitForFunction(() => {
+                const failure = document.getElementById('failure');
+                return !failure.hidden && failure.textContent;
+            }, { timeout: 15000 });
+            checkEqual(await said.jsonValue(), (c.message || refused) + JSON.stringify(c.observer), `${c.what}: what the page says`);
+            checkEqual(await t.page.evaluate(() => document.getElementById('form')), null, `${c.what}: the form on the page`);
+            checkEqual(await t.paints(), 0, `${c.what}: pictures drawn`);
+        }
+    } finally {
+        await t.close();
+    }
+}
+
+const cases = [
+    ...[1, 1.5].map(scale => ({ name: `${opts.browser} scale ${scale}`, scale, body: twoRunsByKeys })),
+    { name: `${opts.browser} observer Ann, three runs`, body: observedSession },
+    { name: `${opts.browser} observer " アンナ " before any answer`, observer: ' アンナ ', label: 'アンナ', body: observedBeforeAnyAnswer },
+    { name: `${opts.browser} observer names refused`, body: observersRefused },
+];
+
+await runCases(cases, c => c.body(c));

@@ -23,5 +23,10 @@
         <extracomment>Beside the copy command for a few seconds after the answers were copied: the clipboard itself shows nothing.</extracomment>
         <translation>Kopiert</translation>
     </message>
+    <message>
+        <source>?observer= の観察者名は使えません。コロン（: ：）と改行を含まず、# で始まらない名前にしてください。指定された名前: </source>
+        <extracomment>Shown instead of the experiment where the address names an observer whose name the copied lines cannot carry (empty, a colon, a line break, a leading #); the name as given follows, in quotes.</extracomment>
+        <translation>Der Beobachtername in ?observer= ist nicht verwendbar. Geben Sie einen Namen ohne Doppelpunkt (: ：) und ohne Zeilenumbruch an, der nicht mit # beginnt. Angegebener Name: </translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,10 @@
         <extracomment>Beside the copy command for a few seconds after the answers were copied: the clipboard itself shows nothing.</extracomment>
         <translation>Copied</translation>
     </message>
+    <message>
+        <source>?observer= の観察者名は使えません。コロン（: ：）と改行を含まず、# で始まらない名前にしてください。指定された名前: </source>
+        <extracomment>Shown instead of the experiment where the address names an observer whose name the copied lines cannot carry (empty, a colon, a line break, a leading #); the name as given follows, in quotes.</extracomment>
+        <translation>The observer’s name in ?observer= cannot be used. Use a name without a colon (: ：) or a line break, and not beginning with #. The name given: </translation>
+    </message>
 </context>
 </TS>

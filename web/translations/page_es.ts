@@ -23,5 +23,10 @@
         <extracomment>Beside the copy command for a few seconds after the answers were copied: the clipboard itself shows nothing.</extracomment>
         <translation>Copiado</translation>
     </message>
+    <message>
+        <source>?observer= の観察者名は使えません。コロン（: ：）と改行を含まず、# で始まらない名前にしてください。指定された名前: </source>
+        <extracomment>Shown instead of the experiment where the address names an observer whose name the copied lines cannot carry (empty, a colon, a line break, a leading #); the name as given follows, in quotes.</extracomment>
+        <translation>El nombre de observador de ?observer= no se puede usar. Indique un nombre sin dos puntos (: ：) ni salto de línea que no empiece por #. Nombre indicado: </translation>
+    </message>
 </context>
 </TS>
