@@ -87,15 +87,34 @@ fetch_qt_source() {
     fi
 }
 
-# Only what the program needs: Core, Gui, Widgets, the Windows platform plugin with DirectWrite
-# and the Windows and Fusion styles. Debian's source leaves out the tablet library's headers,
+# Only what the program needs: Core, Gui, Widgets, the Windows platform plugin (GDI fonts, as
+# Qt 6.4 draws text there by default) and the Windows and Fusion styles. Everything the program
+# never uses is left out, which takes a sixth of the steps out of Qt's first build (most of CI's
+# time on a new machine) and makes the package smaller: FreeType (only a non-default font engine
+# needs it), the JPEG, GIF and ICO plugins, the image and text formats nobody here reads or
+# writes, and the widgets the window has none of. Some must stay, as Qt 6.4.2 does not build
+# without them: Direct2D (Gui compiles its DirectWrite font database, which the Windows plugin
+# calls, only with it); XPM (without it drag and drop goes, and QApplication no longer compiles
+# without drag and drop); the input dialog (the Windows style's precompiled header takes its
+# header in whatever the features say). Nor the graphics view, whose absence would also take
+# graphics effects out of every widget. Debian's source leaves out the tablet library's headers,
 # hence no tablet events.
 qt_configure_args=(
     -prefix "$qt_prefix" -release -static -qt-host-path /usr -xplatform win32-g++
-    -nomake examples -nomake tests -no-opengl -no-dbus
+    -nomake examples -nomake tests -no-opengl -no-dbus -no-freetype
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-testlib
     -no-feature-concurrent -no-feature-xml
-    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre
+    -no-feature-jpeg -no-feature-gif -no-feature-ico
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+    -no-feature-movie -no-feature-pdf -no-feature-textodfwriter
+    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
+    -no-feature-datetimeedit -no-feature-fontcombobox -no-feature-fontdialog
+    -no-feature-colordialog -no-feature-filedialog -no-feature-wizard -no-feature-toolbox
+    -no-feature-splashscreen -no-feature-lcdnumber -no-feature-keysequenceedit -no-feature-dial
+    -no-feature-columnview -no-feature-undoview -no-feature-errormessage
+    -no-feature-textbrowser -no-feature-syntaxhighlighter -no-feature-commandlinkbutton
+    -qt-zlib -qt-libpng -qt-harfbuzz -qt-pcre
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
 )
