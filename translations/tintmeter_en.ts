@@ -4,7 +4,7 @@
 <context>
     <name>TForm1</name>
     <message>
-        <location filename="../app/form1_description.h" line="+54"/>
+        <location filename="../app/form1_description.h" line="+55"/>
         <source>色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）&#x3000;tintmeter 2026</source>
         <extracomment>The window&apos;s title: what is measured, the method, the variant, then the credit.</extracomment>
         <translation>Threshold measurement of a colour-constancy illusion (method of constant stimuli) (strawberries, magenta veil) — tintmeter 2026</translation>
