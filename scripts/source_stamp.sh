@@ -13,24 +13,42 @@
 set -euo pipefail
 
 stamp_of() {
-    local dir=$1
+    local dir=$1 head listing hashes file files=() present=() absent=()
     git -C "$dir" rev-parse --git-dir >/dev/null 2>&1 || return 2
-    # The working tree's tracked files as a commit object, made without touching the tree, the
-    # index or the stash list; nothing when nothing differs from HEAD.
-    local snapshot
-    snapshot=$(git -C "$dir" -c user.name=stamp -c user.email=stamp@localhost stash create)
-    echo "commit $(git -C "$dir" rev-parse HEAD)"
-    echo "sources $(git -C "$dir" ls-tree -r "${snapshot:-HEAD}" |
-        grep -vE $'\t(docs|tests|bench|\\.ci)/|\\.md$' | sha256sum | cut -d' ' -f1)"
+    head=$(git -C "$dir" rev-parse HEAD) || return 1
+    # Each program file git tracks, hashed as it stands in the working tree. Only reads: no index
+    # refresh, no object written, no lock taken, so a stamp can be made beside any other git
+    # command on the checkout, and where this user may not write to it. A file deleted from the
+    # tree counts as a change too. (No tracked name holds a line break.)
+    listing=$(git -C "$dir" -c core.quotePath=false ls-files) || return 1
+    mapfile -t files < <(grep -vE '^(docs|tests|bench|\.ci)/|\.md$' <<<"$listing")
+    for file in "${files[@]}"; do
+        if [[ -e $dir/$file ]]; then
+            present+=("$file")
+        else
+            absent+=("absent $file")
+        fi
+    done
+    hashes=$(printf '%s\n' "${present[@]}" | git -C "$dir" hash-object --stdin-paths) || return 1
+    echo "commit $head"
+    echo "sources $({
+        paste -d' ' <(echo "$hashes") <(printf '%s\n' "${present[@]}")
+        printf '%s\n' "${absent[@]}"
+    } | sha256sum | cut -d' ' -f1)"
 }
 
 if [[ ${1:-} == check ]]; then
     stamp_file=$2
     source_dir=${3:-$(dirname "$0")/..}
-    now=$(stamp_of "$source_dir") || {
+    code=0
+    now=$(stamp_of "$source_dir") || code=$?
+    if ((code == 2)); then
         echo "note: $source_dir is no git checkout; the package's sources are not checked" >&2
         exit 0
-    }
+    elif ((code != 0)); then
+        echo "the sources in $source_dir could not be stamped (git failed, above)" >&2
+        exit 1
+    fi
     if [[ ! -f $stamp_file ]]; then
         echo "no stamp $stamp_file: the package was made before packages were stamped;" \
             "run scripts/windows.sh again" >&2

@@ -251,7 +251,16 @@ fi
 build_qt
 [[ $qt_only -eq 1 ]] && exit 0
 # Taken before anything is built from the sources, so that it names what the package holds.
-built_from=$(scripts/source_stamp.sh "$source_dir") || built_from=
+# Outside a git checkout (2) there is nothing to stamp; any other failure stops here, as a package
+# without its stamp would only fail its proof later, for no reason it could give.
+stamp_code=0
+built_from=$(scripts/source_stamp.sh "$source_dir") || stamp_code=$?
+if ((stamp_code == 2)); then
+    built_from=
+elif ((stamp_code != 0)); then
+    echo "windows.sh: the sources could not be stamped (scripts/source_stamp.sh: exit $stamp_code)" >&2
+    exit 1
+fi
 build_host_tools
 cross_build
 lay_out

@@ -40,6 +40,18 @@ git -c user.name=t -c user.email=t@localhost commit -qam third
 check || fail "the same sources at a later commit were refused: $(cat "$work/said")"
 [[ $(git stash list) == "" ]] || fail "stamping left a stash behind"
 
+# Stamping only reads: it works while another git command holds the index, and a program source
+# taken out of the tree is a change like any other.
+echo "more notes" >>docs/notes.md
+touch .git/index.lock
+"$stamp" "$work/src" >/dev/null 2>"$work/said" ||
+    fail "stamping failed beside a held index lock: $(cat "$work/said")"
+check || fail "a check beside a held index lock failed: $(cat "$work/said")"
+rm .git/index.lock
+rm app/main.cpp
+check && fail "a deleted program source passed"
+git checkout -q -- app/main.cpp
+
 # Outside a checkout nothing can be compared: the check says so and lets the proof go on.
 rm -rf .git
 check || fail "outside a checkout the check failed: $(cat "$work/said")"
