@@ -32,8 +32,11 @@ fi
 # TINTMETER_MONKEY_EVENTS and TINTMETER_SHUFFLE_RUNS itself (whole: 100000 and 1300000); so do
 # the threshold group's coverage studies (TINTMETER_GROUP_STUDIES, TINTMETER_POOLED_STUDIES;
 # whole: 1000 and 60).
+# At -O1, as the sanitizers' own documentation advises: a fifth quicker to build than -O2, and
+# the stacks it reports keep more of their frames.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DTINTMETER_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -88,17 +88,18 @@ fetch_qt_source() {
 }
 
 # Only what the program needs: Core, Gui, Widgets, the Windows platform plugin (GDI fonts, as
-# Qt 6.4 draws text there by default) and the Windows and Fusion styles. Everything the program
-# never uses is left out, which takes a sixth of the steps out of Qt's first build (most of CI's
-# time on a new machine) and makes the package smaller: FreeType (only a non-default font engine
-# needs it), the JPEG, GIF and ICO plugins, the image and text formats nobody here reads or
-# writes, and the widgets the window has none of. Some must stay, as Qt 6.4.2 does not build
-# without them: Direct2D (Gui compiles its DirectWrite font database, which the Windows plugin
-# calls, only with it); XPM (without it drag and drop goes, and QApplication no longer compiles
-# without drag and drop); the input dialog (the Windows style's precompiled header takes its
-# header in whatever the features say). Nor the graphics view, whose absence would also take
-# graphics effects out of every widget. Debian's source leaves out the tablet library's headers,
-# hence no tablet events.
+# Qt 6.4 draws text there by default) and the Fusion style the program sets, with the Windows
+# style Qt starts on before that. Everything the program never uses is left out, which takes
+# a fifth of the steps out of Qt's first build (most of CI's time on a new machine) and makes
+# the package smaller: FreeType (only a non-default font engine needs it), the JPEG, GIF and ICO
+# plugins, the image and text formats nobody here reads or writes, the widgets the window has
+# none of, the Direct2D platform plugin and the Windows Vista style plugin, which the program
+# never loads. Some must stay, as Qt 6.4.2 does not build without them: Direct2D itself (Gui
+# compiles its DirectWrite font database, which the Windows plugin calls, only with it); XPM
+# (without it drag and drop goes, and QApplication no longer compiles without drag and drop);
+# the input dialog (the Windows style's precompiled header takes its header in whatever the
+# features say). Nor the graphics view, whose absence would also take graphics effects out of
+# every widget. Debian's source leaves out the tablet library's headers, hence no tablet events.
 qt_configure_args=(
     -prefix "$qt_prefix" -release -static -qt-host-path /usr -xplatform win32-g++
     -nomake examples -nomake tests -no-opengl -no-dbus -no-freetype
@@ -114,6 +115,7 @@ qt_configure_args=(
     -no-feature-splashscreen -no-feature-lcdnumber -no-feature-keysequenceedit -no-feature-dial
     -no-feature-columnview -no-feature-undoview -no-feature-errormessage
     -no-feature-textbrowser -no-feature-syntaxhighlighter -no-feature-commandlinkbutton
+    -no-feature-direct2d1_1 -no-feature-style-windowsvista
     -qt-zlib -qt-libpng -qt-harfbuzz -qt-pcre
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
