@@ -33,10 +33,10 @@ fi
 # the threshold group's coverage studies (TINTMETER_GROUP_STUDIES, TINTMETER_POOLED_STUDIES;
 # whole: 1000 and 60).
 # At -O1, as the sanitizers' own documentation advises: a fifth quicker to build than -O2, and
-# the stacks it reports keep more of their frames.
+# the stacks it reports keep more of their frames (with line tables, as the plain build).
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DTINTMETER_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
