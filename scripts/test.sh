@@ -32,8 +32,10 @@ fi
 # TINTMETER_MONKEY_EVENTS and TINTMETER_SHUFFLE_RUNS itself (whole: 100000 and 1300000); so do
 # the threshold group's coverage studies (TINTMETER_GROUP_STUDIES, TINTMETER_POOLED_STUDIES;
 # whole: 1000 and 60).
-# At -O1, as the sanitizers' own documentation advises: a fifth quicker to build than -O2, and
-# the stacks it reports keep more of their frames (with line tables, as the plain build).
+#
+# Built at -O1, the level the sanitizers' documentation gives for a reasonable speed: a fifth
+# quicker to build than -O2, and the stacks it reports keep more of their frames (with line
+# tables, as in the plain build).
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
