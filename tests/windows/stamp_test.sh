@@ -40,6 +40,19 @@ git -c user.name=t -c user.email=t@localhost commit -qam third
 check || fail "the same sources at a later commit were refused: $(cat "$work/said")"
 [[ $(git stash list) == "" ]] || fail "stamping left a stash behind"
 
+# A file put back as it was (a picture remade, then its committed copy restored): same content,
+# new inode, so git's index no longer matches it by its stat data. Stamping must see no change,
+# and must not fail on it, as `git stash create` once did on its first call.
+git update-index -q --refresh
+sleep 1 # past the index's own second, where git would look at the content whatever the stat says
+cp -a docs/notes.md "$work/notes.md"
+echo 'remade' >docs/notes.md
+rm docs/notes.md
+cp -a "$work/notes.md" docs/notes.md
+"$stamp" "$work/src" >/dev/null 2>"$work/said" ||
+    fail "stamping failed on a file put back as it was: $(cat "$work/said")"
+check || fail "a file put back as it was made the package stale: $(cat "$work/said")"
+
 # Stamping only reads: it works while another git command holds the index, and a program source
 # taken out of the tree is a change like any other.
 echo "more notes" >>docs/notes.md
