@@ -17,9 +17,10 @@ stamp_of() {
     git -C "$dir" rev-parse --git-dir >/dev/null 2>&1 || return 2
     head=$(git -C "$dir" rev-parse HEAD) || return 1
     # Each program file git tracks, hashed as it stands in the working tree. Only reads: no index
-    # refresh, no object written, no lock taken, so a stamp can be made beside any other git
-    # command on the checkout, and where this user may not write to it. A file deleted from the
-    # tree counts as a change too. (No tracked name holds a line break.)
+    # refresh, no object written, no lock taken, so the stamp does not depend on the index being
+    # up to date (a file put back as it was leaves it stale), and can be made beside any other
+    # git command on the checkout, or where this user may not write to it. A file deleted from
+    # the tree counts as a change too. (No tracked name holds a line break.)
     listing=$(git -C "$dir" -c core.quotePath=false ls-files) || return 1
     mapfile -t files < <(grep -vE '^(docs|tests|bench|\.ci)/|\.md$' <<<"$listing")
     for file in "${files[@]}"; do
