@@ -91,7 +91,9 @@ function tintmeterLanguage(wanted, translations) {
 //   onPicture(frameTime)   a picture was drawn (frameTime null), then reached the
 //                 screen in the frame started at frameTime
 //   onCopy()      the answers were copied
-// Returns {root, language, exact(), answersLine(), focus(), destroy(), tr}.
+// Returns {root, language, exact(), answersLine(), close(), reopen(), destroy(), tr}: a face that
+// opens the form again and again (a trial per run) closes it and reopens it where it is wanted,
+// instead of building it anew, so that a new run is on screen as soon as a new picture would be.
 function tintmeterForm(core, root, options) {
   installStyle();
   const opt = Object.assign({ ids: "", texts: {}, showAnswers: true, closable: true,
@@ -147,9 +149,12 @@ function tintmeterForm(core, root, options) {
       const counter = document.documentElement;
       counter.dataset.paints = String(Number(counter.dataset.paints || 0) + 1);
       // Drawn now; on screen in the frame that starts at the next animation frame's time.
-      if (opt.onPicture) {
-        opt.onPicture(null);
-        requestAnimationFrame((frameTime) => opt.onPicture(frameTime));
+      // Told to whoever opened the form for this picture, though it may be reopened for
+      // another before the frame.
+      const onPicture = opt.onPicture;
+      if (onPicture) {
+        onPicture(null);
+        requestAnimationFrame((frameTime) => onPicture(frameTime));
       }
     },
     setCaption(control, text) {
@@ -467,10 +472,13 @@ function tintmeterForm(core, root, options) {
     }
   }
   const onComposition = (event) => event.preventDefault();
-  window.addEventListener("keydown", onKeyDown, true);
-  window.addEventListener("keyup", onKeyUp, true);
-  window.addEventListener("compositionstart", onComposition, true);
-  document.addEventListener("copy", onCopy);
+  function listen(on) {
+    const change = on ? "addEventListener" : "removeEventListener";
+    window[change]("keydown", onKeyDown, true);
+    window[change]("keyup", onKeyUp, true);
+    window[change]("compositionstart", onComposition, true);
+    document[change]("copy", onCopy);
+  }
   // The buttons take no characters of their own: a browser would click a focused button on
   // Enter or Space by itself, twice with the handling above.
   for (const button of [close, start, next, copy]) {
@@ -506,6 +514,25 @@ function tintmeterForm(core, root, options) {
   }
 
   // --- Opening: texts, grid, layout, then the procedure's FormCreate. ---
+  function setCaptions() {
+    setButtonCaption(close, tr(described("BitBtn1", "caption")));
+    setButtonCaption(start, tr(described("BitBtn2", "caption")));
+    setButtonCaption(next, tr(described("BitBtn3", "caption")));
+  }
+  function open() {
+    listen(true);
+    form.hidden = false;
+    core.page.form = ops;
+    const seed = new Uint32Array(1);
+    crypto.getRandomValues(seed);
+    core._tm_create(seed[0]);
+  }
+  function closeForm() {
+    listen(false);
+    clearTimeout(copiedTimer);
+    if (core.page.form === ops) core.page.form = null;
+    form.remove();
+  }
   form.style.fontFamily = windowField(3).split(",").map((f) => `"${f}"`).join(", ") +
                           ", sans-serif";
   form.style.fontSize = windowField(4) + "px";
@@ -514,9 +541,7 @@ function tintmeterForm(core, root, options) {
   part("instructions-n").textContent = tr(described("Label16", "caption"));
   part("notice").textContent = tr(described("Label17", "caption"));
   noExact.textContent = tr(opt.texts.noExact || "");
-  setButtonCaption(close, tr(described("BitBtn1", "caption")));
-  setButtonCaption(start, tr(described("BitBtn2", "caption")));
-  setButtonCaption(next, tr(described("BitBtn3", "caption")));
+  setCaptions();
   setButtonCaption(copy, tr(windowField(9)));
   buildGrid();
   layOut();
@@ -528,11 +553,7 @@ function tintmeterForm(core, root, options) {
       observer.observe(canvas);
     }
   }
-  form.hidden = false;
-  core.page.form = ops;
-  const seed = new Uint32Array(1);
-  crypto.getRandomValues(seed);
-  core._tm_create(seed[0]);
+  open();
 
   return {
     root: form,
@@ -541,17 +562,30 @@ function tintmeterForm(core, root, options) {
     exact: () => exact,
     ended: () => ended,
     answersLine,
+    // Out of the page and deaf to keys, kept for reopen().
+    close: closeForm,
+    // Into `root` again as it was first opened, with `options` (the callbacks of the face's
+    // new run) replacing those given before, and the procedure started anew. The canvas, its
+    // pictures and the layout's nudges stay.
+    reopen(into, options) {
+      closeForm();
+      Object.assign(opt, options);
+      ended = false;
+      spaceOn = null;
+      tries = 0;
+      for (const button of [close, start, next]) button.disabled = false;
+      next.hidden = true;
+      setCaptions();
+      for (const cell of grid.rows[1].cells) cell.textContent = "";
+      copied.textContent = "";
+      into.append(form);
+      open();
+    },
     // The form is gone: every listener it set outside itself is taken back.
     destroy() {
-      window.removeEventListener("keydown", onKeyDown, true);
-      window.removeEventListener("keyup", onKeyUp, true);
-      window.removeEventListener("compositionstart", onComposition, true);
-      document.removeEventListener("copy", onCopy);
+      closeForm();
       if (ratioQuery) ratioQuery.removeEventListener("change", onRatioChange);
       if (observer) observer.disconnect();
-      clearTimeout(copiedTimer);
-      if (core.page.form === ops) core.page.form = null;
-      form.remove();
     },
   };
 }

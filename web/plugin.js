@@ -66,6 +66,11 @@ function coreFor(pictures) {
   return sharedCoreWithPictures;
 }
 
+// The form of the last trial, out of the page between trials: the next trial in the same
+// language and with the same grid reopens it rather than building another, which would take a
+// slow machine several frames.
+let keptForm = null;
+
 function languageOf(trial) {
   const wanted = trial.language ? [trial.language]
                                 : (navigator.languages || [navigator.language || ""]);
@@ -92,31 +97,42 @@ class TintmeterPlugin {
   async run(display_element, trial, on_load, onShown = null) {
     const core = await coreFor(true);
     const responses = [], rts = [];
-    let onset = null, allExact = true, form = null;
-    const finished = new Promise((resolve) => {
-      form = tintmeterForm(core, display_element, {
-        ids: "tintmeter-", language: languageOf(trial), translations: tintmeterTranslations,
-        texts: { noExact: pluginTexts.noExact }, showAnswers: trial.show_answers,
+    let onset = null, allExact = true, form = null, finish = null;
+    const finished = new Promise((resolve) => { finish = resolve; });
+    const run = {
+      // Drawn now, on screen from the next frame: a key before that frame answers a picture
+      // nobody could have seen yet, and has no time of its own.
+      onPicture(frameTime) {
+        onset = frameTime;
+        if (frameTime !== null && onShown) onShown();
+      },
+      // Whether the picture answered was on screen one to one.
+      onAnswer(text, column, keyTime) {
+        if (!form.exact()) allExact = false;
+        responses.push(text);
+        rts.push(onset === null ? "-" : String(Math.max(0, Math.round(keyTime - onset))));
+      },
+      onNextRun() {
+        finish();
+        return true;
+      },
+    };
+    const language = languageOf(trial), showAnswers = Boolean(trial.show_answers);
+    if (keptForm && keptForm.core === core && keptForm.language === language &&
+        keptForm.showAnswers === showAnswers) {
+      form = keptForm.form;
+      form.reopen(display_element, run);
+    } else {
+      if (keptForm) keptForm.form.destroy();
+      keptForm = null;
+      form = tintmeterForm(core, display_element, Object.assign({
+        ids: "tintmeter-", language, translations: tintmeterTranslations,
+        texts: { noExact: pluginTexts.noExact }, showAnswers,
         closable: false, copyable: false, repeats: false,
         beforeInput: core.makeTests,
-        // Drawn now, on screen from the next frame: a key before that frame answers a picture
-        // nobody could have seen yet, and has no time of its own.
-        onPicture(frameTime) {
-          onset = frameTime;
-          if (frameTime !== null && onShown) onShown();
-        },
-        // Whether the picture answered was on screen one to one.
-        onAnswer(text, column, keyTime) {
-          if (!form.exact()) allExact = false;
-          responses.push(text);
-          rts.push(onset === null ? "-" : String(Math.max(0, Math.round(keyTime - onset))));
-        },
-        onNextRun() {
-          resolve();
-          return true;
-        },
-      });
-    });
+      }, run));
+      keptForm = { form, core, language, showAnswers };
+    }
     // A reload or a closed tab would lose the study's data so far: the browser asks first,
     // while a run is on screen.
     const askBeforeLeaving = (event) => {
@@ -139,7 +155,7 @@ class TintmeterPlugin {
       };
     } finally {
       window.removeEventListener("beforeunload", askBeforeLeaving);
-      form.destroy();
+      form.close();
     }
   }
 

@@ -132,6 +132,12 @@ async function pressAndWait(t, key) {
 // identified first. Returns what the row must say.
 async function answerRun(t, answers, at, { held = false } = {}) {
     checkEqual((await t.state()).focus, 'start', 'focus at the start of a trial, no click made');
+    // A trial reopens the form of the one before it: nothing of that run may be left on it.
+    checkEqual((await t.grid())[1].slice(1).join(''), '', 'the grid at the start of a trial');
+    check(!(await t.page.evaluate(() => {
+        const next = document.getElementById('tintmeter-next');
+        return !next.hidden && getComputedStyle(next).display !== 'none';
+    })), 'the next-run button shown at the start of a trial');
     await pressAndWait(t, 'y');
     const order = [], responses = [];
     for (const [i, key] of answers.entries()) {
