@@ -8,6 +8,10 @@
 //   presentation: from a key's event to the next picture drawn into the canvas, and to the
 //            frame that carries it, over N presentations (runs of Y presses, Enter for the next);
 //   memory: after all that, the renderer process's memory, and in Chromium the JS heap.
+// Each key comes at a moment of the display's frame drawn at random, as a participant's does:
+// sent as soon as the last picture is seen, every key would come the same time after a frame.
+// With --throttle R (Chromium only), the page's processor runs R times slower, Chromium's own
+// emulation of a slower machine (DevTools offers 4 and 6 for mid- and low-tier devices).
 // No figure is held to a goal here: the figures are printed, and docs/web.md gives them.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,8 +25,12 @@ const { values } = parseArgs({
         presentations: { type: 'string', default: '1000' }, opens: { type: 'string', default: '20' },
         scale: { type: 'string', default: '1' }, stimuli: { type: 'string' },
         subjects: { type: 'string', default: 'page,plugin,peer' },
+        throttle: { type: 'string', default: '1' },
     },
 });
+const throttle = Number(values.throttle);
+if (!(throttle >= 1)) throw new Error(`--throttle ${values.throttle}: a rate of 1 or more`);
+if (throttle !== 1 && values.browser !== 'chromium') throw new Error('--throttle: Chromium only');
 if (!values.page || !fs.existsSync(values.page)) throw new Error(`no page at ${values.page}: run scripts/web.sh first`);
 const presentations = Number(values.presentations), opens = Number(values.opens);
 const subjects = values.subjects.split(',');
@@ -160,6 +168,10 @@ async function measure(subject) {
         // Opened again over a run on screen, the plugin has the browser ask before leaving:
         // the participant says leave.
         page.on('dialog', dialog => dialog.accept());
+        if (throttle !== 1) {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        }
         await page.evaluateOnNewDocument(recordTimes);
         const [coldPaint, coldFrame, coldParsed, coldLoaded] = await open(page, url);
         const warm = [];
@@ -173,6 +185,7 @@ async function measure(subject) {
             const before = await page.evaluate(() => Number(document.documentElement.dataset.paints));
             const next = subject === 'peer' ? keys % 14 === 13
                 : await page.evaluate(() => /next$/.test(document.activeElement?.id || ''));
+            await new Promise(resolve => setTimeout(resolve, Math.random() * 1000 / 60));
             await page.keyboard.press(next ? 'Enter' : 'y');
             ++keys;
             await page.waitForFunction(n => Number(document.documentElement.dataset.paints) > n, { polling: 'raf' }, before);
@@ -188,7 +201,7 @@ async function measure(subject) {
             await cdp.detach();
         }
 
-        const label = `${values.browser}, scale ${values.scale}`;
+        const label = `${values.browser}, scale ${values.scale}${throttle !== 1 ? `, processor throttled ${throttle}x` : ''}`;
         const file = { page: values.page, plugin, peer: 'image-keyboard-response 2.2.0 with preload, jsPsych 8.3.0' }[subject];
         console.log(`${subject}: ${file}${subject === 'peer' ? '' : ` (${fs.statSync(file).size} bytes)`}; ${label}`);
         console.log(`  open to reference drawn: cold ${ms(coldPaint)}, then median ${ms(median(warm.map(w => w[0])))} over ${opens}`);

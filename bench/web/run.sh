@@ -4,9 +4,9 @@
 # the desktop's fourteen pictures for jsPsych's image plugin, and times the page, the plugin and
 # that peer in one run, in headless Chromium (and with --browser firefox, Firefox). Usage:
 #   bench/web/run.sh [--browser chromium|firefox] [--presentations N] [--opens N] [--scale S]
-#                    [--subjects page,plugin,peer]
-# (defaults chromium, 1000 presentations, 20 opens, scale 1, all three). docs/web.md gives the
-# figures.
+#                    [--subjects page,plugin,peer] [--throttle R]
+# (defaults chromium, 1000 presentations, 20 opens, scale 1, all three, no throttling; R, Chromium
+# only, runs the page's processor R times slower). docs/web.md gives the figures.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
