@@ -8,8 +8,9 @@
 //   presentation: from a key's event to the next picture drawn into the canvas, and to the
 //            frame that carries it, over N presentations (runs of Y presses, Enter for the next);
 //   memory: after all that, the renderer process's memory, and in Chromium the JS heap.
-// Each key comes at a moment of the display's frame drawn at random, as a participant's does:
-// sent as soon as the last picture is seen, every key would come the same time after a frame.
+// Each key waits a random part of a frame before it is sent, so that it comes at any moment of
+// the display's frame, as a participant's does: sent as soon as the last picture is seen, every
+// key would come about the same time after a frame.
 // With --throttle R (Chromium only), the page's processor runs R times slower, Chromium's own
 // emulation of a slower machine (DevTools offers 4 and 6 for mid- and low-tier devices).
 // No figure is held to a goal here: the figures are printed, and docs/web.md gives them.
