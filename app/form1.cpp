@@ -1,18 +1,23 @@
 #include "app/form1.h"
 
-#include "app/build_config.h"
-#include "app/form1_description.h"
 #include "app/forms/controls.h"
 #include "app/forms/string_grid.h"
+#include "build_config.h"
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
+#include "window/description.h"
+#include "window/keys.h"
+#include "window/layout.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <algorithm>
@@ -28,6 +33,14 @@ TForm1* Form1 = nullptr;
 namespace {
 
 using experiment::Control;
+using window::ClickHandler;
+using window::ControlDescription;
+using window::ControlKind;
+using window::kControls;
+using window::kDisplayRow;
+using window::kGridRow;
+using window::kNoPicture;
+using window::kNoTabStop;
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -85,7 +98,7 @@ QWidget* makeControl(const ControlDescription& description, QWidget* parent) {
         break;
     }
     case ControlKind::StringGrid:
-        widget = new forms::TStringGrid(kGrid, parent);
+        widget = new forms::TStringGrid(window::kGrid, parent);
         break;
     }
 
@@ -132,78 +145,62 @@ void applyTabOrder(const std::vector<QWidget*>& controls) {
     }
 }
 
-// The row of the holder that carries a picture. showPicture looks it up at run time; the
-// static_assert below has already asked, while compiling, for every holder the procedure can
-// name (the reference's and each level's), so a picture the table lacks stops the build, not the
-// program.
-constexpr std::size_t holderRow(experiment::Holder holder) {
-    const auto found = std::ranges::find_if(kControls, [holder](const ControlDescription& row) {
-        return row.kind == ControlKind::Image && row.stimulusLevel == holder.stimulusLevel;
-    });
-    if (found == kControls.end()) {
-        throw std::invalid_argument("the window description has no holder of that picture");
+// The window's keyboard takes a Qt key as it would any platform's.
+window::Key keyOf(const QKeyEvent& event) {
+    window::Key key;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key.code = window::KeyCode::Enter;
+        break;
+    case Qt::Key_Space:
+        key.code = window::KeyCode::Space;
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: // Shift+Tab, Shift held
+        key.code = window::KeyCode::Tab;
+        break;
+    case Qt::Key_Escape:
+        key.code = window::KeyCode::Escape;
+        break;
+    case Qt::Key_Left:
+        key.code = window::KeyCode::Left;
+        break;
+    case Qt::Key_Right:
+        key.code = window::KeyCode::Right;
+        break;
+    case Qt::Key_Up:
+        key.code = window::KeyCode::Up;
+        break;
+    case Qt::Key_Down:
+        key.code = window::KeyCode::Down;
+        break;
+    case Qt::Key_Insert:
+        key.code = window::KeyCode::Insert;
+        break;
+    case Qt::Key_C:
+        key.code = window::KeyCode::C;
+        break;
+    case Qt::Key_N:
+        key.code = window::KeyCode::N;
+        break;
+    case Qt::Key_Y:
+        key.code = window::KeyCode::Y;
+        break;
+    default:
+        break;
     }
-    return static_cast<std::size_t>(found - kControls.begin());
-}
-
-// Label1 to Label13 show the run order, slot by slot (covered by the grid, never seen). Found
-// while compiling: a name the table lacks stops the build.
-constexpr std::array<std::size_t, experiment::kLevelCount> kOrderLabelRows = [] {
-    std::array<std::size_t, experiment::kLevelCount> rows{};
-    for (int slot = 1; slot <= experiment::kLevelCount; ++slot) {
-        std::string name = "Label";
-        if (slot >= 10) {
-            name += static_cast<char>('0' + slot / 10);
-        }
-        name += static_cast<char>('0' + slot % 10);
-        rows[static_cast<std::size_t>(slot - 1)] = controlRow(name);
-    }
-    return rows;
-}();
-
-// Every picture the procedure asks for has its holder.
-static_assert(holderRow(experiment::kReferenceHolder) < kControls.size() &&
-              std::ranges::all_of(experiment::kLevels, [](const experiment::Level& level) {
-                  return holderRow({level.stimulusLevel}) < kControls.size();
-              }));
-
-constexpr std::size_t kDisplayRow = controlRow("ImageV");
-static_assert(kControls[kDisplayRow].width == stimuli::kSide &&
-              kControls[kDisplayRow].height == stimuli::kSide);
-
-// The stimulus is drawn one stored pixel to one device pixel (forms::TImage), so at a display
-// scale other than 1 it covers fewer or more layout pixels than its described box: the box takes
-// the picture's own size, rounded up to whole layout pixels.
-int displayBoxSide(qreal ratio) {
-    return static_cast<int>(std::ceil(stimuli::kSide / ratio - 1e-9));
-}
-
-// The experiment's levels and the embedded set's are each kept where they are used, neither
-// side knowing the other; the window, which joins the two, holds them to each other.
-static_assert(std::ranges::equal(experiment::kLevels, stimuli::kTestLevels, {},
-                                 &experiment::Level::stimulusLevel));
-constexpr std::size_t kGridRow = controlRow("StringGrid1");
-// A level's answers go to the grid's column of that level index, in the row the procedure names:
-// a level without its column would have nowhere to go.
-static_assert(kGrid.columnWidths.size() ==
-              static_cast<std::size_t>(kGrid.fixedColumns + experiment::kLevelCount));
-static_assert(kGrid.fixedColumns == 1 && kGrid.fixedRows == 1 &&
-                  experiment::kResponseRow == kGrid.rows - 1,
-              "level index k is column k, under the level headings' row 0");
-
-constexpr std::size_t rowOf(Control control) {
-    constexpr std::size_t kStartButton = controlRow("BitBtn2");
-    constexpr std::size_t kNextRunButton = controlRow("BitBtn3");
-    constexpr std::size_t kStatusLabel = controlRow("Label14");
-    switch (control) {
-    case Control::StartButton:
-        return kStartButton;
-    case Control::NextRunButton:
-        return kNextRunButton;
-    case Control::StatusLabel:
-        return kStatusLabel;
-    }
-    return kStartButton; // not reached: the switch names every handle
+    const QString text = event.text();
+    key.text.assign(reinterpret_cast<const char16_t*>(text.utf16()),
+                    static_cast<std::size_t>(text.size()));
+    // The keypad's flag is left out: its Enter and arrows are the same keys to the participant.
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    key.shift = modifiers & Qt::ShiftModifier;
+    key.ctrl = modifiers & Qt::ControlModifier;
+    key.alt = modifiers & Qt::AltModifier;
+    key.meta = modifiers & Qt::MetaModifier;
+    key.repeat = event.isAutoRepeat();
+    return key;
 }
 
 } // namespace
@@ -214,19 +211,21 @@ public:
     explicit Adapter(TForm1& form) : form_(form) {}
 
     void showPicture(experiment::Holder holder) override {
-        const auto& held = static_cast<const forms::TImage&>(*at(holderRow(holder)));
+        const auto& held = static_cast<const forms::TImage&>(*at(window::holderRow(holder)));
         static_cast<forms::TImage*>(at(kDisplayRow))->assignPicture(held);
     }
     void setCaption(Control control, std::string_view text) override {
-        setCaptionOfRow(rowOf(control), text);
+        setCaptionOfRow(window::rowOf(control), text);
     }
     void setCaption(experiment::OrderLabel label, std::string_view text) override {
-        setCaptionOfRow(kOrderLabelRows.at(static_cast<std::size_t>(label.slot - 1)), text);
+        setCaptionOfRow(window::kOrderLabelRows.at(static_cast<std::size_t>(label.slot - 1)), text);
     }
     void setVisible(Control control, bool visible) override {
-        at(rowOf(control))->setVisible(visible);
+        at(window::rowOf(control))->setVisible(visible);
     }
-    void setActiveControl(Control control) override { form_.setActiveControl(at(rowOf(control))); }
+    void setActiveControl(Control control) override {
+        form_.setActiveControl(at(window::rowOf(control)));
+    }
     void setCell(int column, int row, std::string_view text) override {
         form_.grid()->setCell(column, row, translated(text));
     }
@@ -246,20 +245,21 @@ private:
 };
 
 TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
-    : adapter_(std::make_unique<Adapter>(*this)), procedure_(*adapter_, std::move(seedSource)) {
-    setWindowTitle(translated(kCaption));
-    QFont font{fromUtf8(kFontName)};
+    : adapter_(std::make_unique<Adapter>(*this)), recorded_(*adapter_),
+      procedure_(recorded_, std::move(seedSource)) {
+    setWindowTitle(translated(window::windowCaption(kCaptionSetting)));
+    QFont font{fromUtf8(window::kFontName)};
 #ifdef Q_OS_WIN
-    constexpr const auto& standIns = kWindowsJapaneseFontNames;
+    constexpr const auto& standIns = window::kWindowsJapaneseFontNames;
 #else
-    constexpr const auto& standIns = kFontStandIns;
+    constexpr const auto& standIns = window::kFontStandIns;
 #endif
     QStringList families{font.family()};
     for (std::string_view name : standIns) {
         families << fromUtf8(name);
     }
     font.setFamilies(families);
-    font.setPixelSize(kFontPixelHeight);
+    font.setPixelSize(window::kFontPixelHeight);
     setFont(font);
 
     for (const ControlDescription& description : kControls) {
@@ -268,7 +268,8 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
         if (const auto handler = handlerOf(description.click); button && handler) {
             if (description.click == ClickHandler::BitBtn3Click) {
                 // The next run empties the grid: its run joins the session's first.
-                connect(button, &QAbstractButton::clicked, this, [this] { keepRun(); });
+                connect(button, &QAbstractButton::clicked, this,
+                        [this] { session_.nextRun(recorded_.answersLine()); });
             }
             connect(button, &QAbstractButton::clicked, this,
                     [this, handler] { (procedure_.*handler)(); });
@@ -276,17 +277,16 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
         controls_.push_back(widget);
     }
     applyTabOrder(controls_);
-    controls_[kDisplayRow]->setAccessibleName(translated(kDisplayAccessibleName));
-    controls_[kGridRow]->setAccessibleName(translated(kGridAccessibleName));
+    controls_[kDisplayRow]->setAccessibleName(translated(window::kDisplayAccessibleName));
+    controls_[kGridRow]->setAccessibleName(translated(window::kGridAccessibleName));
 
     // Ctrl+C anywhere in the window, and the grid's context menu, copy the run's answers. A
     // shortcut is taken before the key reaches the key preview: no answer, and not the close key.
-    auto* copy = new QAction(translated(kCopyAnswersCaption), this);
+    auto* copy = new QAction(translated(window::kCopyAnswersCaption), this);
     copy->setObjectName(QStringLiteral("copyAnswers"));
     copy->setShortcuts(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WindowShortcut);
-    connect(copy, &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(copiedText()); });
+    connect(copy, &QAction::triggered, this, &TForm1::copyAnswers);
     addAction(copy);
     // The menu pops up and the handler returns, as every handler of the window runs to its end;
     // a menu run in a loop of its own would hold the handler that opened it until it closed.
@@ -299,7 +299,8 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
 
     const int shift = layOutForScale(screen()->devicePixelRatio());
     // The window keeps below its controls the margin it has at scale 1.
-    setOuterSize({kFormWidth, kFormHeight - shift}, {kClientWidth, kClientHeight - shift});
+    setOuterSize({window::kFormWidth, window::kFormHeight - shift},
+                 {window::kClientWidth, window::kClientHeight - shift});
     KeyPreview = true;
     OnCreate = [this] { procedure_.FormCreate(); };
     OnKeyPress = [this](char16_t key) { procedure_.FormKeyPress(key); };
@@ -322,19 +323,18 @@ TForm1::TForm1(experiment::TrialProcedure::SeedSource seedSource)
 TForm1::~TForm1() = default;
 
 int TForm1::layOutForScale(qreal ratio) {
-    const ControlDescription& display = kControls[kDisplayRow];
-    const int shift = display.height - displayBoxSide(ratio);
-    const int displayBottom = display.top + display.height;
+    const window::Layout layout = window::layOut(ratio);
     for (std::size_t row = 0; row < kControls.size(); ++row) {
-        const ControlDescription& description = kControls[row];
-        if (row == kDisplayRow) {
-            controls_[row]->resize(display.width - shift, display.height - shift);
-        } else if (description.top + description.height > displayBottom) {
-            controls_[row]->move(description.left, description.top - shift);
+        const window::Rect& at = layout.controls[row];
+        // A label's size is its caption's.
+        if (kControls[row].kind == ControlKind::Label) {
+            controls_[row]->move(at.left, at.top);
+        } else {
+            controls_[row]->setGeometry(at.left, at.top, at.width, at.height);
         }
     }
     updateScrollRange();
-    return shift;
+    return layout.shift;
 }
 
 bool TForm1::event(QEvent* event) {
@@ -343,6 +343,37 @@ bool TForm1::event(QEvent* event) {
         layOutForScale(devicePixelRatioF());
     }
     return forms::TForm::event(event);
+}
+
+bool TForm1::previewKey(const QKeyEvent& event) {
+    window::KeyContext context;
+    for (std::size_t row = 0; row < kControls.size(); ++row) {
+        context.shown[row] = controls_[row]->isVisibleTo(this) && controls_[row]->isEnabled();
+        if (controls_[row] == QApplication::focusWidget()) {
+            context.focused = row;
+        }
+    }
+    const window::KeyDecision decision = window::decideKey(keyOf(event), context);
+    if (decision.copy) {
+        copyAnswers();
+    }
+    if (KeyPreview && OnKeyPress) {
+        for (const char16_t unit : decision.preview) {
+            OnKeyPress(unit);
+        }
+    }
+    if (decision.click != window::kNoControl) {
+        static_cast<QAbstractButton*>(controls_[decision.click])->click();
+    }
+    if (decision.focus != window::kNoControl) {
+        controls_[decision.focus]->setFocus(Qt::TabFocusReason);
+    }
+    // A button clicks on Space when the key is let go, and shows itself pressed until then: Qt's
+    // button does both, so the key goes on to it.
+    if (decision.release != window::kNoControl) {
+        return false;
+    }
+    return decision.fate == window::KeyFate::Taken;
 }
 
 QWidget* TForm1::control(std::string_view name) const {
@@ -355,39 +386,19 @@ forms::TStringGrid* TForm1::grid() const {
 }
 
 void TForm1::setObserver(const QString& name) {
-    observer_ = name;
+    session_.setObserver(name.toStdString());
 }
 
-void TForm1::keepRun() {
-    if (!observer_.isEmpty()) {
-        sessionRuns_ << answersLine();
-    }
+void TForm1::copyAnswers() {
+    QGuiApplication::clipboard()->setText(copiedText());
 }
 
 QString TForm1::copiedText() const {
-    if (observer_.isEmpty()) {
-        return answersLine() + u'\n';
-    }
-    QStringList runs = sessionRuns_;
-    const QString current = answersLine();
-    // The run in the grid counts once it has an answer; before any, the empty line says so.
-    if (runs.isEmpty() || current.count(u'-') < current.size()) {
-        runs << current;
-    }
-    QString text;
-    for (const QString& run : runs) {
-        text += observer_ + QStringLiteral(": ") + run + u'\n';
-    }
-    return text;
+    return QString::fromStdString(session_.copiedText(recorded_.answersLine()));
 }
 
 QString TForm1::answersLine() const {
-    QString line;
-    for (int column = 1; column <= experiment::kLevelCount; ++column) {
-        const QString answer = grid()->cell(column, experiment::kResponseRow);
-        line += answer.isEmpty() ? QStringLiteral("-") : answer;
-    }
-    return line;
+    return QString::fromStdString(recorded_.answersLine());
 }
 
 } // namespace tintmeter::app

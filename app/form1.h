@@ -1,9 +1,11 @@
-// The experiment window: 37 controls built from the window description, with the trial
+// The experiment window on the desktop: the 37 controls of the window description
+// (window/description.h) as Qt widgets, laid out and keyed as window/ decides, with the trial
 // procedure's handlers wired to the window's creation, its buttons and its key preview.
 #pragma once
 
 #include "app/forms/form.h"
 #include "experiment/trial_procedure.h"
+#include "window/session.h"
 
 #include <QStringList>
 #include <memory>
@@ -29,9 +31,10 @@ public:
     // the grid's order, Y, N, or - for a level not answered (passed over, or not shown yet).
     // Ctrl+C and the grid's context menu put it on the clipboard, ended by a line break.
     QString answersLine() const;
-    // With an observer's name, Ctrl+C copies every run of the session so far instead, one line
-    // each labelled "NAME: ", as tintmeter-threshold reads many observers; kept in memory only,
-    // gone with the window. Without one (empty), the run in the grid as above.
+    // With an observer's name (one window::observerName gave), Ctrl+C copies every run of the
+    // session so far instead, one line each labelled "NAME: ", as tintmeter-threshold reads many
+    // observers; kept in memory only, gone with the window. Without one (empty), the run in the
+    // grid as above.
     void setObserver(const QString& name);
     QString copiedText() const;
     // The window's five event handlers are the procedure's: FormCreate runs on creation,
@@ -39,24 +42,24 @@ public:
     experiment::TrialProcedure& procedure() { return procedure_; }
     const experiment::TrialProcedure& procedure() const { return procedure_; }
 
-    // Places the controls for a display of `ratio` device pixels per layout pixel: at 1 as
-    // described; otherwise the display's box is the stimulus's own size, and every control that
-    // reaches below it moves up by what the box shrank (down by what it grew), keeping its
-    // distance to the display's bottom edge. Returns that shift.
+    // Places the controls for a display of `ratio` device pixels per layout pixel, as
+    // window::layOut has them. Returns how far the controls below the display moved up.
     int layOutForScale(qreal ratio);
 
 protected:
     bool event(QEvent* event) override;
+    // The window's keyboard (window::decideKey) carried out on the controls.
+    bool previewKey(const QKeyEvent& key) override;
 
 private:
     class Adapter; // what the procedure needs of the window, over the controls below
 
-    void keepRun();
+    void copyAnswers();
 
     std::vector<QWidget*> controls_; // one per row of the control table, in its order
-    QString observer_;
-    QStringList sessionRuns_; // with an observer: each finished run's line, before the next
+    window::SessionRecord session_;
     std::unique_ptr<Adapter> adapter_;
+    window::RecordedForm recorded_; // the adapter's operations, the grid's texts kept on the way
     experiment::TrialProcedure procedure_;
 };
 

@@ -112,35 +112,6 @@ void TButton::setCaption(const QString& caption) {
     setShortcut(QKeySequence());
 }
 
-void TButton::keyPressEvent(QKeyEvent* event) {
-    // The keypad's Enter carries the keypad flag; it is the same key for the participant.
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            click();
-            return;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            focusNextPrevChild(true);
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            focusNextPrevChild(false);
-            return;
-        case Qt::Key_Escape:
-            // Qt's button would let Escape cancel a click that a held Space has begun; here
-            // Escape does nothing at all, and the Space still clicks when it is let go.
-            event->ignore();
-            return;
-        default:
-            break;
-        }
-    }
-    QPushButton::keyPressEvent(event);
-}
-
 TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {}
 
 void TBitBtn::setKind(Kind kind) {
@@ -154,19 +125,6 @@ void TBitBtn::setKind(Kind kind) {
         connect(this, &QAbstractButton::clicked, this, [this] { window()->close(); });
         break;
     }
-}
-
-QChar accessKey(const QString& caption) {
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != u'&') {
-            continue;
-        }
-        if (caption[i + 1] != u'&') {
-            return caption[i + 1];
-        }
-        ++i; // "&&" is a literal ampersand, not a mark
-    }
-    return {};
 }
 
 } // namespace tintmeter::forms

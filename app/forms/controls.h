@@ -57,18 +57,15 @@ private:
     QSize fitted_;
 };
 
-// A push button as a keyboard-driven form expects it: Enter clicks it as Space does, and the
-// arrow keys move the focus on through the form instead of being swallowed. Its access key
-// (the letter after "&" in the caption) is answered by the form, with or without Alt.
+// A push button of a keyboard-driven form: it takes the focus by Tab and by the mouse, and
+// leaves its access key (the letter after "&" in the caption) and the keys of a dialog (Enter,
+// the arrows) to the form, which decides them before the button sees the key.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A button with a glyph beside its caption. A kind other than Custom brings its own glyph and
@@ -89,9 +86,5 @@ public:
 private:
     Kind kind_ = Kind::Custom;
 };
-
-// The letter after a single "&" in a caption, or a null character when there is none ("&&"
-// stands for a literal ampersand).
-QChar accessKey(const QString& caption);
 
 } // namespace tintmeter::forms

@@ -1,9 +1,7 @@
 #include "app/forms/form.h"
 
 #include "app/forms/accessibility.h"
-#include "app/forms/controls.h"
 
-#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -118,35 +116,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TForm::previewKey(const QKeyEvent& key) {
-    const QString typed = key.text();
-    for (QChar unit : typed) {
-        if (clickAccessKey(unit)) {
-            return true; // an access key goes no further
-        }
-    }
-    // A letter with Alt held is a command chord, offered as an access key only; it is not text.
-    if (KeyPreview && OnKeyPress && !(key.modifiers() & Qt::AltModifier)) {
-        for (QChar unit : typed) {
-            OnKeyPress(unit.unicode());
-        }
-    }
-    return false; // on to the focused control
-}
-
-bool TForm::clickAccessKey(QChar typed) {
-    const QChar wanted = typed.toCaseFolded();
-    const auto buttons = client_->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
-    for (QAbstractButton* button : buttons) {
-        if (!button->isVisibleTo(this) || !button->isEnabled()) {
-            continue;
-        }
-        const QChar key = accessKey(button->text());
-        if (!key.isNull() && key.toCaseFolded() == wanted) {
-            button->click();
-            return true;
-        }
-    }
+bool TForm::previewKey(const QKeyEvent& /*key*/) {
     return false;
 }
 

@@ -1,7 +1,6 @@
-// A window whose controls sit at fixed pixel positions on a client area, with the keyboard
-// behaviour of a dialog: access keys answered with or without Alt, a key preview that hands
-// every other typed character to the form before the focused control sees it, Tab order, and an
-// active control that holds the focus whenever the window is active.
+// A window whose controls sit at fixed pixel positions on a client area, that sees every key
+// press before the focused control does (previewKey), and whose active control holds the focus
+// whenever the window is active.
 #pragma once
 
 #include <QPointer>
@@ -41,8 +40,8 @@ public:
     void DoCreate();
 
     std::function<void()> OnCreate;
-    // With KeyPreview on, OnKeyPress receives every typed character that is no access key, one
-    // UTF-16 code unit at a time, before the focused control does.
+    // With KeyPreview on, OnKeyPress receives the typed characters the form's previewKey hands
+    // on, one UTF-16 code unit at a time, before the focused control sees the key.
     bool KeyPreview = false;
     std::function<void(char16_t)> OnKeyPress;
     // Runs once, as soon as the window's first frame has been painted and handed to the window
@@ -56,9 +55,11 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // Every key press of the window, before the focused control sees it: true takes the key,
+    // which then goes no further. The form itself takes none.
+    virtual bool previewKey(const QKeyEvent& key);
+
 private:
-    bool previewKey(const QKeyEvent& key);
-    bool clickAccessKey(QChar typed);
     void fitOuterSize();
 
     QScrollArea* scrollArea_;

@@ -4,12 +4,14 @@
 // on to the window like any other.
 #pragma once
 
-#include "app/forms/grid_shape.h"
+#include "window/grid_shape.h"
 
 #include <QTableView>
 #include <vector>
 
 namespace tintmeter::forms {
+
+using window::GridShape;
 
 class TStringGrid : public QTableView {
     Q_OBJECT

@@ -13,7 +13,7 @@
 //          (a key repaints the image's box alone, as in the window);
 //   text   one line of the window's Japanese text is drawn too, in the window's font, so the
 //          font system starts up as it must for the window.
-#include "app/form1_description.h"
+#include "window/description.h"
 #include "harness.h"
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
@@ -33,14 +33,14 @@
 
 namespace {
 
-using tintmeter::app::ControlDescription;
-using tintmeter::app::description::kControls;
+using tintmeter::window::ControlDescription;
+using tintmeter::window::kControls;
 using tintmeter::stimuli::kRowBytes;
 using tintmeter::stimuli::kSide;
 namespace stimuli = tintmeter::stimuli;
 
 const ControlDescription& control(std::string_view name) {
-    return kControls[tintmeter::app::controlRow(name)];
+    return kControls[tintmeter::window::controlRow(name)];
 }
 
 QString fromUtf8(std::string_view text) {
@@ -61,7 +61,7 @@ public:
         if (sized) {
             const ControlDescription& display = control("ImageV");
             imageAt_ = QPoint(display.left, display.top);
-            resize(tintmeter::app::kClientWidth, tintmeter::app::kClientHeight);
+            resize(tintmeter::window::kClientWidth, tintmeter::window::kClientHeight);
         } else {
             resize(kSide, kSide);
         }
@@ -69,8 +69,8 @@ public:
             const ControlDescription& label = control("Label15");
             text_ = fromUtf8(label.caption);
             textAt_ = QPoint(label.left, label.top);
-            QFont font(fromUtf8(tintmeter::app::kFontName));
-            font.setPixelSize(tintmeter::app::kFontPixelHeight);
+            QFont font(fromUtf8(tintmeter::window::kFontName));
+            font.setPixelSize(tintmeter::window::kFontPixelHeight);
             setFont(font);
         }
     }

@@ -14,17 +14,6 @@
 namespace tintmeter::forms {
 namespace {
 
-TEST(AccessKey, IsTheLetterAfterASingleAmpersand) {
-    const std::pair<QString, QChar> cases[] = {
-        {QStringLiteral("閉じる(&C)"), u'C'},     {QStringLiteral("&Start"), u'S'},
-        {QStringLiteral("Fish && &Chips"), u'C'}, {QStringLiteral("Fish && Chips"), QChar()},
-        {QStringLiteral("Trailing&"), QChar()},   {QString(), QChar()},
-    };
-    for (const auto& [caption, key] : cases) {
-        EXPECT_EQ(accessKey(caption), key) << caption.toStdString();
-    }
-}
-
 // Sets the three variables for one case and puts them back afterwards.
 class DisplayEnvironment {
 public:

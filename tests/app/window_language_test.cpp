@@ -2,8 +2,7 @@
 // shows on the way through a run fits its control with the window's fonts, the close button's
 // access key is C and closes the window, and a screen reader hears the names in the same language.
 // ctest runs this at display scales 1, 1.5 and 2.
-#include "app/build_config.h"
-#include "app/form1_description.h"
+#include "window/description.h"
 #include "app/forms/controls.h"
 #include "app/language.h"
 #include "tests/support/window_fixture.h"
@@ -16,6 +15,8 @@
 
 namespace tintmeter::app {
 namespace {
+
+using namespace window;
 
 QString utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -156,7 +157,7 @@ TEST_P(WindowLanguageTest, CaptionsAreTranslatedFitAndKeepTheirKeys) {
 
     // The close button shows C as its access key, and C closes the window.
     const QString close = qobject_cast<QAbstractButton*>(control("BitBtn1"))->text();
-    EXPECT_EQ(forms::accessKey(close).toCaseFolded(), QChar(u'c')) << close.toStdString();
+    EXPECT_EQ(accessKey(close.toStdString()), 'c') << close.toStdString();
     type('c');
     EXPECT_FALSE(form->isVisible()) << "C closes the window";
 }

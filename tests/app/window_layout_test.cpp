@@ -1,6 +1,6 @@
-#include "app/build_config.h"
-#include "app/form1_description.h"
+#include "window/description.h"
 #include "app/forms/controls.h"
+#include "build_config.h"
 #include "stimuli/embedded_set.h"
 #include "tests/support/window_fixture.h"
 
@@ -10,6 +10,8 @@
 
 namespace tintmeter::app {
 namespace {
+
+using namespace window;
 
 QString utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -73,7 +75,8 @@ TEST_F(WindowLayoutTest, EveryControlIsBuiltFromItsDescriptionInCreationOrder) {
 }
 
 TEST_F(WindowLayoutTest, WindowTakesItsTitleFontAndClientSize) {
-    EXPECT_EQ(form.windowTitle(), utf8(kCaption));
+    EXPECT_EQ(form.windowTitle(),
+              utf8(windowCaption(kCaptionSetting)));
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
     // Where Tahoma is missing, the same stand-ins in every locale.
     EXPECT_EQ(form.font().families(),

@@ -9,7 +9,7 @@
 //
 // With --within, only the part of the display inside that rectangle of the screenshot is
 // compared (the part in view of a scrolled window); the rest may lie anywhere, off screen too.
-#include "app/form1_description.h"
+#include "window/description.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screen_match: cannot read %s\n", argv[1]);
         return 2;
     }
-    const auto& display = tintmeter::app::kControls[tintmeter::app::controlRow("ImageV")];
+    const auto& display = tintmeter::window::kControls[tintmeter::window::controlRow("ImageV")];
     const double scale = std::atof(argv[4]);
     const int x = std::atoi(argv[2]) + static_cast<int>(display.left * scale + 0.5);
     const int y = std::atoi(argv[3]) + static_cast<int>(display.top * scale + 0.5);

@@ -7,7 +7,7 @@
 // BACKGROUND is the cell's colour (#rrggbb, taken where no short text reaches), INK the count
 // of the cell's pixels of another colour, and SHAPE a hash of where they lie and what colour
 // they are: two cells showing the same text on the same background have the same SHAPE.
-#include "app/form1_description.h"
+#include "window/description.h"
 
 #include <QImage>
 #include <cstdint>
@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grid_cells: cannot read %s\n", argv[1]);
         return 2;
     }
-    const auto& grid = tintmeter::app::kControls[tintmeter::app::controlRow("StringGrid1")];
+    const auto& grid = tintmeter::window::kControls[tintmeter::window::controlRow("StringGrid1")];
     // The outer edge of the grid's border.
     const int gridLeft = std::atoi(argv[2]) + grid.left;
     const int gridTop = std::atoi(argv[3]) + grid.top;
-    const auto& table = tintmeter::app::kGrid;
+    const auto& table = tintmeter::window::kGrid;
     const int pitch = table.rowHeight + table.lineWidth;
     int tableWidth = 0;
     for (int width : table.columnWidths)

@@ -129,9 +129,9 @@ TEST_F(GridInWindowTest, TypingIntoTheFocusedGridOnlyAnswers) {
         EXPECT_EQ(current(), std::pair(6, 1)) << stroke.key;
     }
     expectLabelled();
-    // Each character as the test's keyboard makes it (Shift is left out of the letter, Control
-    // too), once; Delete and F2 make none.
-    EXPECT_EQ(previewed, u"yay0n\r \bvzn\x1by") << "each character reaches the window once";
+    // Each character as the test's keyboard makes it (Shift is left out of the letter), once;
+    // Delete and F2 make none, and a chord with Control is the platform's, no text.
+    EXPECT_EQ(previewed, u"yay0n\r \bzn\x1by") << "each character reaches the window once";
 }
 
 TEST_F(GridInWindowTest, ClicksMoveTheCurrentCellOnlyWithinTheAnswers) {

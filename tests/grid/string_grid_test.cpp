@@ -1,4 +1,4 @@
-#include "app/form1_description.h"
+#include "window/description.h"
 #include "app/forms/string_grid.h"
 
 #include <QAbstractItemModel>
@@ -40,7 +40,7 @@ protected:
         window.resize(1000, 1040);
         before = new QPushButton("before", &window);
         before->setGeometry(10, 935, 80, 51);
-        grid = new TStringGrid(app::kGrid, &window);
+        grid = new TStringGrid(window::kGrid, &window);
         grid->setGeometry(328, 935, 597, 51);
         after = new QPushButton("after", &window);
         after->setGeometry(930, 935, 60, 51);
@@ -111,7 +111,7 @@ protected:
 // ---- cells ----------------------------------------------------------------------------------
 
 TEST(StringGridCells, StartEmptyAndKeepWhatIsWritten) {
-    TStringGrid grid(app::kGrid);
+    TStringGrid grid(window::kGrid);
     ASSERT_EQ(grid.columns(), 14);
     ASSERT_EQ(grid.rows(), 2);
     for (int row = 0; row < grid.rows(); ++row)
@@ -128,7 +128,7 @@ TEST(StringGridCells, StartEmptyAndKeepWhatIsWritten) {
 }
 
 TEST(StringGridCells, EmptyTextIsTheSameAsNeverWritten) {
-    TStringGrid grid(app::kGrid);
+    TStringGrid grid(window::kGrid);
     grid.setCell(3, 1, "N");
     grid.setCell(3, 1, "");
     EXPECT_EQ(grid.cell(3, 1), grid.cell(4, 1));
@@ -141,7 +141,7 @@ TEST(StringGridCells, EmptyTextIsTheSameAsNeverWritten) {
 // the program in every build instead of losing the text unseen.
 TEST(StringGridCells, ACellOutsideTheTableStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TStringGrid grid(app::kGrid);
+    TStringGrid grid(window::kGrid);
     grid.setObjectName("StringGrid1");
     for (auto [column, row] : {std::pair{-1, 0}, {14, 1}, {0, 2}, {5, -1}}) {
         EXPECT_DEATH(grid.setCell(column, row, "x"),
@@ -181,7 +181,7 @@ TEST(StringGridCells, TakeTheirTableFromTheShapeTheFormGives) {
 
 // The window relies on a write reaching the screen without anything else prompting a repaint.
 TEST(StringGridCells, AWriteMarksExactlyThatCellChanged) {
-    TStringGrid grid(app::kGrid);
+    TStringGrid grid(window::kGrid);
     QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
     grid.setCell(9, 1, "N");
     ASSERT_EQ(changed.count(), 1);
@@ -418,9 +418,9 @@ protected:
     QPoint insideCell(Cell cell, int dx = 36, int dy = 17) const {
         int x = grid->frameWidth();
         for (int column = 0; column < cell.column; ++column)
-            x += app::kGrid.columnWidths[column] + app::kGrid.lineWidth;
-        const int y = grid->frameWidth() + cell.row * (app::kGrid.rowHeight + app::kGrid.lineWidth);
-        return {x + std::min(dx, app::kGrid.columnWidths[cell.column] - 3), y + dy};
+            x += window::kGrid.columnWidths[column] + window::kGrid.lineWidth;
+        const int y = grid->frameWidth() + cell.row * (window::kGrid.rowHeight + window::kGrid.lineWidth);
+        return {x + std::min(dx, window::kGrid.columnWidths[cell.column] - 3), y + dy};
     }
     // Text is dark; cells, grid lines and the highlight are not.
     static int inkIn(const QImage& image, const QRect& area) {
@@ -463,10 +463,10 @@ TEST_F(GridPicture, GridLinesLieAtTheRightAndBottomOfEveryCell) {
 
     std::vector<int> expected;
     int x = grid->frameWidth();
-    for (int width : app::kGrid.columnWidths) {
+    for (int width : window::kGrid.columnWidths) {
         x += width;
         expected.push_back(x);
-        x += app::kGrid.lineWidth;
+        x += window::kGrid.lineWidth;
     }
     for (int y : {10, 30}) {
         std::vector<int> found;

@@ -1,10 +1,10 @@
-// What a form says of its string grid, kept free of Qt so that a form's description can hold
-// it as a constant.
+// What the window says of its results grid: sizes and fixed rows and columns, as data every
+// face builds its grid from.
 #pragma once
 
 #include <span>
 
-namespace tintmeter::forms {
+namespace tintmeter::window {
 
 // Sizes in pixels, the grid line after each cell not included. The first columns and rows are
 // fixed: drawn as headers, never current or selected.
@@ -17,4 +17,4 @@ struct GridShape {
     int lineWidth;
 };
 
-} // namespace tintmeter::forms
+} // namespace tintmeter::window

@@ -1,10 +1,14 @@
 // The description of the experiment window: its properties and its 37 controls in creation
-// order, which is also their stacking order (a later control lies over an earlier one). The
-// window is built from this table in one pass.
+// order, which is also their stacking order (a later control lies over an earlier one). Every
+// face of the experiment (the desktop window, the browser's form) is built from this table in one
+// pass, so it holds no toolkit's types: a face maps each kind of control onto its own.
 #pragma once
 
-#include "app/forms/grid_shape.h"
+#include "experiment/form_ops.h"
+#include "experiment/trial_procedure.h"
 #include "experiment/translatable.h"
+#include "stimuli/set_geometry.h"
+#include "window/grid_shape.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace tintmeter::app {
+namespace tintmeter::window {
 
 enum class ControlKind {
     Image,       // picture control; the holders are hidden and only lend their pictures
@@ -49,11 +53,15 @@ inline constexpr int kFormHeight = 1048;
 // the outer size; taken where the window system does not report its frame.
 inline constexpr int kClientWidth = 1264;
 inline constexpr int kClientHeight = 1009;
-// The window's title unless the build sets another (TINTMETER_CAPTION, whose default
-// app/caption.cmake reads from here): a title set otherwise is shown as set, in every language.
+// The window's title unless the build sets another (TINTMETER_CAPTION): a title set otherwise is
+// shown as set, in every language.
 //: The window's title: what is measured, the method, the variant, then the credit.
 inline constexpr std::string_view kDefaultCaption = QT_TRANSLATE_NOOP(
     "TForm1", "色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）　tintmeter 2026");
+// The title shown: the build's setting (kCaptionSetting), or where it sets none the default.
+constexpr std::string_view windowCaption(std::string_view setting) {
+    return setting.empty() ? kDefaultCaption : setting;
+}
 // What a screen reader calls the two controls that show no text of their own. The display's name
 // says that a stimulus picture is on show, never which one.
 //: What a screen reader calls the picture the participant judges.
@@ -81,8 +89,10 @@ inline constexpr int kFontPixelHeight = 11;
 // compiles. The column under level "20" is narrower than the rest.
 inline constexpr auto kGridColumnWidths =
     std::to_array({40, 40, 40, 40, 40, 34, 40, 40, 40, 40, 40, 40, 40, 40});
-inline constexpr forms::GridShape kGrid{.columnWidths = kGridColumnWidths,
-                                        .rows = 2,
+inline constexpr std::size_t kGridColumns = kGridColumnWidths.size();
+inline constexpr std::size_t kGridRows = 2;
+inline constexpr GridShape kGrid{.columnWidths = kGridColumnWidths,
+                                        .rows = static_cast<int>(kGridRows),
                                         .rowHeight = 20,
                                         .fixedColumns = 1,
                                         .fixedRows = 1,
@@ -153,4 +163,125 @@ constexpr std::size_t controlRow(std::string_view name) {
     throw std::invalid_argument("the window description has no control of that name");
 }
 
-} // namespace tintmeter::app
+// The rows every face addresses directly, found while compiling: a name the table lacks stops
+// the build.
+inline constexpr std::size_t kDisplayRow = controlRow("ImageV");
+inline constexpr std::size_t kGridRow = controlRow("StringGrid1");
+inline constexpr std::size_t kCloseButtonRow = controlRow("BitBtn1");
+
+// The row of the control the procedure names by its handle.
+constexpr std::size_t rowOf(experiment::Control control) {
+    switch (control) {
+    case experiment::Control::StartButton:
+        return controlRow("BitBtn2");
+    case experiment::Control::NextRunButton:
+        return controlRow("BitBtn3");
+    case experiment::Control::StatusLabel:
+        return controlRow("Label14");
+    }
+    throw std::invalid_argument("a handle the window does not know");
+}
+
+// Label1 to Label13 show the run order, slot by slot (covered by the grid, never seen).
+inline constexpr std::array<std::size_t, experiment::kLevelCount> kOrderLabelRows = [] {
+    std::array<std::size_t, experiment::kLevelCount> rows{};
+    for (int slot = 1; slot <= experiment::kLevelCount; ++slot) {
+        std::string_view digits = "0123456789";
+        char name[8] = {'L', 'a', 'b', 'e', 'l'};
+        std::size_t length = 5;
+        if (slot >= 10) {
+            name[length++] = digits[static_cast<std::size_t>(slot / 10)];
+        }
+        name[length++] = digits[static_cast<std::size_t>(slot % 10)];
+        rows[static_cast<std::size_t>(slot - 1)] = controlRow(std::string_view(name, length));
+    }
+    return rows;
+}();
+
+// The row of the holder that carries a picture. The static_assert below asks, while compiling,
+// for every holder the procedure can name (the reference's and each level's), so a picture the
+// table lacks stops the build, not the program.
+constexpr std::size_t holderRow(experiment::Holder holder) {
+    for (std::size_t row = 0; row < kControls.size(); ++row) {
+        if (kControls[row].kind == ControlKind::Image &&
+            kControls[row].stimulusLevel == holder.stimulusLevel) {
+            return row;
+        }
+    }
+    throw std::invalid_argument("the window description has no holder of that picture");
+}
+static_assert(holderRow(experiment::kReferenceHolder) < kControls.size() &&
+              std::all_of(experiment::kLevels.begin(), experiment::kLevels.end(),
+                          [](const experiment::Level& level) {
+                              return holderRow({level.stimulusLevel}) < kControls.size();
+                          }));
+
+// The stimulus is shown at its own size: the display's box is the picture's.
+static_assert(kControls[kDisplayRow].width == stimuli::kSide &&
+              kControls[kDisplayRow].height == stimuli::kSide);
+
+// A level's answers go to the grid's column of that level index, in the row the procedure names:
+// a level without its column would have nowhere to go.
+static_assert(kGrid.columnWidths.size() ==
+              static_cast<std::size_t>(kGrid.fixedColumns + experiment::kLevelCount));
+static_assert(kGrid.fixedColumns == 1 && kGrid.fixedRows == 1 &&
+                  experiment::kResponseRow == kGrid.rows - 1,
+              "level index k is column k, under the level headings' row 0");
+
+constexpr bool isButton(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button:
+    case ControlKind::BitBtn:
+    case ControlKind::CloseBitBtn:
+        return true;
+    case ControlKind::Image:
+    case ControlKind::Label:
+    case ControlKind::StringGrid:
+        return false;
+    }
+    return false;
+}
+
+// The letter after a single "&" in a caption, lower case, or 0 where there is none ("&&" stands
+// for a literal ampersand). Access keys are ASCII letters; a translated caption marks the same
+// letter as the one it translates.
+constexpr char accessKey(std::string_view caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            continue;
+        }
+        const char marked = caption[i + 1];
+        if (marked == '&') {
+            ++i; // a literal ampersand, not a mark
+            continue;
+        }
+        if (marked >= 'A' && marked <= 'Z') {
+            return static_cast<char>(marked - 'A' + 'a');
+        }
+        return marked >= 'a' && marked <= 'z' ? marked : '\0';
+    }
+    return '\0';
+}
+
+// Whether any way of using the window shows the control: not a hidden one the procedure never
+// shows (the picture holders, Button1), and not one lying wholly under a later control, which
+// covers it (the order labels, under the grid). A face may leave the others out.
+constexpr bool canBeSeen(std::size_t row) {
+    const ControlDescription& control = kControls[row];
+    if (!control.visible && row != rowOf(experiment::Control::NextRunButton)) {
+        return false;
+    }
+    for (std::size_t above = row + 1; above < kControls.size(); ++above) {
+        const ControlDescription& over = kControls[above];
+        // Labels are transparent; only a control that paints its whole box covers.
+        if (over.visible && over.kind != ControlKind::Label && over.left <= control.left &&
+            over.top <= control.top && control.left + control.width <= over.left + over.width &&
+            control.top + control.height <= over.top + over.height) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(!canBeSeen(kOrderLabelRows[0]) && canBeSeen(rowOf(experiment::Control::StatusLabel)));
+
+} // namespace tintmeter::window

@@ -1,0 +1,21 @@
+// The window description as one JSON document, for a face that is not C++ (the browser's form):
+// it builds its elements, tab stops and texts from this, and asks for the layout at its scale,
+// so that no fact of the window is written a second time in script.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tintmeter::window {
+
+// The controls (name, kind, caption as written, visibility, whether any use of the window can
+// show it, tab order, access key), the roles the faces address, the window's texts and font, the
+// grid's shape, the client size and the picture's side.
+std::string descriptionJson(std::string_view title);
+
+// Where every control stands at `ratio` device pixels per layout pixel (layOut), by row:
+// {"shift", "client": [w, h], "controls": [[left, top, width, height], ...], "copyCommand",
+// "copyNote"}.
+std::string layoutJson(double ratio);
+
+} // namespace tintmeter::window
