@@ -47,7 +47,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     TINTMETER_GROUP_STUDIES=${TINTMETER_GROUP_STUDIES:-100} \
     TINTMETER_POOLED_STUDIES=${TINTMETER_POOLED_STUDIES:-6} \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" \
-    -L '^(experiment|stimuli|grid|app|reliability|threshold)$' -LE '^e2e$'
+    -L '^(experiment|stimuli|window|grid|app|reliability|threshold)$' -LE '^e2e$'
 
 # A bounded minute of fuzzing the reader of bitmap files, built with clang's libFuzzer.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
