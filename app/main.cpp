@@ -1,9 +1,9 @@
 // tintmeter: the experiment's one window and its message loop.
-#include "app/build_config.h"
 #include "app/form1.h"
 #include "app/forms/application.h"
 #include "app/icon/application_icon.h"
 #include "app/language.h"
+#include "build_config.h"
 #include "session_bus.h"
 
 #include <QLocale>
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     tintmeter::forms::TApplication Application(argv[0]);
     QApplication::setWindowIcon(tintmeter::app::applicationIcon());
     QApplication::setApplicationVersion(QString::fromLatin1(
-        tintmeter::app::kVersion.data(), static_cast<qsizetype>(tintmeter::app::kVersion.size())));
+        tintmeter::kVersion.data(), static_cast<qsizetype>(tintmeter::kVersion.size())));
     tintmeter::app::installLanguage(
         options.language.isEmpty() ? tintmeter::app::chooseLanguage(QLocale::system().uiLanguages())
                                    : options.language);

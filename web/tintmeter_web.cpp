@@ -8,8 +8,8 @@
 // so does the run order: the page is handed a picture's pixels to draw and keeps nothing of which
 // one it was where the document or a screen reader could show it. The jsPsych plugin asks for the
 // order once its run is over, for the host's data.
-#include "app/build_config.h"
 #include "app/form1_description.h"
+#include "build_config.h"
 #include "experiment/trial_procedure.h"
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
@@ -322,7 +322,9 @@ EMSCRIPTEN_KEEPALIVE const char* tm_window(int field) {
     };
     switch (field) {
     case 0:
-        return handOut(std::string(app::kCaption));
+        return handOut(std::string(tintmeter::kCaptionSetting.empty()
+                                       ? app::kDefaultCaption
+                                       : tintmeter::kCaptionSetting));
     case 1:
         return handOut(std::string(app::kDisplayAccessibleName));
     case 2:
