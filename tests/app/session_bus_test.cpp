@@ -1,6 +1,6 @@
 // Where no session bus is given the program keeps the D-Bus library from starting one; a bus that
 // is given, by address or as the desktop's per-user socket, is left to be used.
-#include "session_bus.h"
+#include "app/session_bus.h"
 
 #include <QFile>
 #include <QTemporaryDir>
