@@ -87,6 +87,12 @@ std::string descriptionJson(std::string_view title) {
     appendArray(out, families, [&](std::string_view family) { appendString(out, family); });
     out += ",\"pixelHeight\":" + std::to_string(kFontPixelHeight) + '}';
     out += ",\"pictureSide\":" + std::to_string(stimuli::kSide);
+    // The client area at scale 1, and what of its height is not the picture's: a face that must
+    // size a viewport before it has a core needs no more (the picture takes its own size).
+    const ControlDescription& display = kControls[kDisplayRow];
+    out += ",\"client\":{\"width\":" + std::to_string(kClientWidth) +
+           ",\"height\":" + std::to_string(kClientHeight) +
+           ",\"heightBesidePicture\":" + std::to_string(kClientHeight - display.height) + '}';
     out += ",\"grid\":{\"columnWidths\":";
     appendArray(out, kGridColumnWidths, [&](int width) { out += std::to_string(width); });
     out += ",\"rows\":" + std::to_string(kGrid.rows) +

@@ -10,7 +10,8 @@ namespace tintmeter::window {
 
 // The controls (name, kind, caption as written, visibility, whether any use of the window can
 // show it, tab order, access key), the roles the faces address, the window's texts and font, the
-// grid's shape, the client size and the picture's side.
+// grid's shape, the client size and the picture's side. Known when the build runs: the faces carry
+// it in their script.
 std::string descriptionJson(std::string_view title);
 
 // Where every control stands at `ratio` device pixels per layout pixel (layOut), by row:

@@ -82,6 +82,24 @@ std::size_t accessKeyButton(char16_t unit, const ShownControls& shown) {
 
 } // namespace
 
+KeyCode keyCodeNamed(std::string_view name) {
+    const auto found = std::find(kKeyCodeNames.begin(), kKeyCodeNames.end(), name);
+    return found == kKeyCodeNames.end() ? KeyCode::Other
+                                        : static_cast<KeyCode>(found - kKeyCodeNames.begin());
+}
+
+std::string_view nameOf(KeyFate fate) {
+    switch (fate) {
+    case KeyFate::Taken:
+        return "Taken";
+    case KeyFate::ToControl:
+        return "ToControl";
+    case KeyFate::ToPlatform:
+        return "ToPlatform";
+    }
+    return "";
+}
+
 std::size_t nextInTabOrder(std::size_t from, bool forward, const ShownControls& shown) {
     std::vector<std::size_t> order;
     for (const std::size_t row : tabStops()) {
@@ -100,13 +118,19 @@ std::size_t nextInTabOrder(std::size_t from, bool forward, const ShownControls& 
     return order[(index + (forward ? 1 : order.size() - 1)) % order.size()];
 }
 
-KeyDecision decideKey(const Key& key, const KeyContext& context) {
+KeyDecision decideKey(const Key& given, const KeyContext& context) {
+    // While an input method composes, only a letter's place says anything: its Enter or Space
+    // ends the composing, and is no key of the window's.
+    Key key = given;
+    if (key.composing && letterOf(key.code, false) == 0) {
+        key.code = KeyCode::Other;
+    }
     KeyDecision decision;
     // The platform's copy keys, Ctrl+C and Ctrl+Insert (Command+C on a Mac): no answer, and not
     // the close key; they work even once the session is over, the grid being still there to
     // read. Every other chord with Ctrl or Command is the platform's own.
-    if ((key.ctrl || key.meta) && !key.alt &&
-        (key.code == KeyCode::C || key.code == KeyCode::Insert)) {
+    const bool letterC = key.code == KeyCode::C || key.text == u"c" || key.text == u"C";
+    if ((key.ctrl || key.meta) && !key.alt && (letterC || key.code == KeyCode::Insert)) {
         decision.fate = KeyFate::Taken;
         decision.copy = true;
         return decision;

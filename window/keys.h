@@ -11,10 +11,12 @@
 
 #include "window/description.h"
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tintmeter::window {
 
@@ -83,6 +85,14 @@ struct KeyDecision {
 };
 
 KeyDecision decideKey(const Key& key, const KeyContext& context);
+
+// The codes by name, as a face that is not C++ names them ("Enter", "Left", "Y" ...), in the
+// order of the enumeration; an unknown name is Other.
+inline constexpr std::array<std::string_view, 13> kKeyCodeNames{
+    "Other", "Enter", "Space", "Tab", "Escape", "Left", "Right",
+    "Up",    "Down",  "Insert", "C",  "N",      "Y"};
+KeyCode keyCodeNamed(std::string_view name);
+std::string_view nameOf(KeyFate fate);
 
 // The control that Tab (forward) or Shift+Tab gives the focus to from `from`: the next shown
 // control of the tab order, round the end; from outside the tab order, its first.

@@ -95,6 +95,9 @@ TEST(Keys, EachKeyDoesWhatTheWindowSays) {
         {.what = "Process at Shift+N", .key = composing(KeyCode::N, true), .preview = u"N"},
         {.what = "Process at C", .key = composing(KeyCode::C), .click = "BitBtn1"},
         {.what = "Process elsewhere", .key = composing(KeyCode::Other), .fate = KeyFate::ToPlatform},
+        // Enter ending what an input method composes is the method's, not the start button's.
+        {.what = "Enter while composing", .key = composing(KeyCode::Enter),
+         .fate = KeyFate::ToPlatform},
         // Enter clicks a focused button, after the preview has had its character; on the grid it
         // clicks nothing, nor with Shift.
         {.what = "Enter on the start button", .key = enter, .preview = u"\r", .click = "BitBtn2"},
@@ -137,6 +140,9 @@ TEST(Keys, EachKeyDoesWhatTheWindowSays) {
          .copy = true},
         {.what = "Ctrl+Insert", .key = with(typed(u"", KeyCode::Insert), false, true, false),
          .copy = true},
+        // A layout with C elsewhere: the letter typed says C, the place does not.
+        {.what = "Ctrl+C by its letter", .key = with(typed(u"c"), false, true, false),
+         .copy = true},
         {.what = "Ctrl+C, ended", .key = with(typed(u"c", KeyCode::C), false, true, false),
          .ended = true, .copy = true},
         {.what = "Ctrl+Y", .key = with(typed(u"y", KeyCode::Y), false, true, false),
@@ -168,6 +174,18 @@ TEST(Keys, AHiddenOrMissingCloseButtonHasNoAccessKey) {
     EXPECT_EQ(decision.preview, u"c");
     // Tab order skips it too.
     EXPECT_EQ(nextInTabOrder(row("StringGrid1"), true, shown), row("BitBtn2"));
+}
+
+TEST(Keys, AreNamedForFacesThatAreNotCpp) {
+    // Each name stands at its code's place in the enumeration.
+    const std::pair<std::string_view, KeyCode> cases[] = {
+        {"Enter", KeyCode::Enter}, {"Space", KeyCode::Space}, {"Escape", KeyCode::Escape},
+        {"Left", KeyCode::Left},   {"Down", KeyCode::Down},   {"Insert", KeyCode::Insert},
+        {"C", KeyCode::C},         {"Y", KeyCode::Y},         {"F11", KeyCode::Other},
+    };
+    for (const auto& [name, code] : cases) {
+        EXPECT_EQ(keyCodeNamed(name), code) << name;
+    }
 }
 
 TEST(AccessKey, IsTheLetterAfterASingleAmpersand) {
