@@ -1,22 +1,9 @@
 // The core, started from the bytes the face carries: web/make_face.py puts the module's
 // WebAssembly (tintmeterWasm, base64), its loader (createTintmeter) and the reference picture as
 // the build stored it (tintmeterReference: a bitmap file, its rows filtered, deflated, base64)
-// into the same script as this. Handed its bytes, the loader fetches nothing and evaluates
-// nothing, so the core starts under a policy of script-src 'self' 'wasm-unsafe-eval'.
-
-function tintmeterBytes(base64) {
-  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(base64);
-  const binary = atob(base64);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
-async function tintmeterInflate(base64) {
-  const stream = new Blob([tintmeterBytes(base64)]).stream()
-    .pipeThrough(new DecompressionStream("deflate-raw"));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
+// into the same script as this and bytes.js, which decodes them. Handed its bytes, the loader
+// fetches nothing and evaluates nothing, so the core starts under a policy of script-src 'self'
+// 'wasm-unsafe-eval'.
 
 // The core's window operations go to whichever form is open (page.form); with none, nothing is
 // drawn or written, which is how a run is simulated without a screen.

@@ -59,17 +59,6 @@ function installStyle() {
   document.head.append(style);
 }
 
-// The language: the first of `wanted` (language tags, most wanted first) that has a
-// translation; Japanese, the window's own, where none has one.
-function tintmeterLanguage(wanted, translations) {
-  for (const tag of wanted) {
-    const primary = String(tag).toLowerCase().split(/[-_]/)[0];
-    if (primary === "ja") return "ja";
-    if (Object.prototype.hasOwnProperty.call(translations, primary)) return primary;
-  }
-  return "ja";
-}
-
 // Builds the form into `root` and opens it on the core's FormCreate.
 //   core          the module (core.js), its pictures made or being made
 //   language, translations   the texts' language and the tables by source text

@@ -144,7 +144,7 @@ def main():
     # A translation of a text no face says any more would be dead weight, and a sign that the
     # two have drifted apart. Any face: the plugin carries the page's few texts it never shows.
     said = "".join(path.read_text(encoding="utf-8")
-                   for path in pathlib.Path(__file__).parent.glob("*.js"))
+                   for path in pathlib.Path(__file__).parent.rglob("*.js"))
     for path, source in own_sources(args.translations):
         if json.dumps(source, ensure_ascii=False) not in said:
             fail(f"{path} translates a text no face says: {source}")

@@ -176,9 +176,12 @@ async function languagesCase() {
     for (const [language, heading] of Object.entries(headings)) {
         await page.goto(fileUrl(opts.page) + '?lang=' + language, { waitUntil: 'load' });
         await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+        // An element left empty, or in Japanese where the page is not (the source shown for a
+        // translation missing), or the other way round.
         const shown = await page.evaluate(() => ({ lang: document.documentElement.lang,
             heading: document.querySelector('h1').textContent,
-            untranslated: [...document.querySelectorAll('[data-text]')].filter(e => e.textContent.trim() === '').length }));
+            untranslated: [...document.querySelectorAll('[data-text]')].filter(e => e.textContent.trim() === '' ||
+                /[\u3040-\u30ff\u4e00-\u9fff]/.test(e.textContent) !== (document.documentElement.lang === 'ja')).length }));
         checkEqual(shown, { lang: language, heading, untranslated: 0 }, `the page in ${language}`);
     }
     // Japanese, where the browser asks for none of the five; the report as the command's.

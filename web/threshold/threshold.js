@@ -1,21 +1,17 @@
 'use strict';
 
 // The fit runs in the C++ of the threshold tool, compiled to WebAssembly: the script #engine
-// holds the module's bytes (thresholdEngineWasm, in base64) and defines createThresholdEngine.
-// A bootstrap of many samples takes seconds, so it runs in a worker made from that same script,
+// holds the module's bytes (thresholdEngineWasm, in base64), defines createThresholdEngine and
+// tintmeterBytes, which decodes them (web/bytes.js), and carries the page's translations. A
+// bootstrap of many samples takes seconds, so it runs in a worker made from that same script,
 // and the page stays usable and can stop it. Where a worker cannot be had, the fit runs in the
 // page itself.
 
 // The engine, started from the bytes in the page. Handed them, the loader fetches nothing: left
 // to find them itself it would fetch even a data: URL, which the page's policy refuses.
 function startEngine() {
-    /* global createThresholdEngine, thresholdEngineWasm */
-    const text = atob(thresholdEngineWasm);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) {
-        bytes[i] = text.charCodeAt(i);
-    }
-    return createThresholdEngine({wasmBinary: bytes});
+    /* global createThresholdEngine, thresholdEngineWasm, tintmeterBytes */
+    return createThresholdEngine({wasmBinary: tintmeterBytes(thresholdEngineWasm)});
 }
 
 // One analysis, as the tool would make it of a file with these options. Runs in the worker and,
@@ -67,220 +63,59 @@ function workerMain() {
     };
 }
 
-// The page's words in the experiment's five languages. English stands in the page itself; the
-// report and the plot are the command's, word for word, in English whatever the page's language.
-// Values holding markup are set as HTML; they are this script's own constants.
+// The page's words, in Japanese, the window's own language, as this script's texts and the
+// sources of their translations (web/translations/threshold_*.ts, read by make_face.py into
+// tintmeterTranslations). The report and the plot are the command's, word for word, in English
+// whatever the page's language. Those holding markup are set as HTML: they are this script's own
+// constants and the build's translations of them.
 const pageTexts = {
-    en: {
-        readFrom: 'read from {}',
-        workedExample: 'the worked example, docs/threshold_runs.txt',
-        fitting: 'Fitting…',
-        fitted: 'Fitted in {} s.',
-        stopped: 'Stopped before the fit was done: nothing fitted.',
-        fitStopped: 'The fit stopped: {}',
-        plot: 'Plot: {}',
-        theFit: 'the fit',
-    },
-    ja: {
-        title: 'tintmeter: 反応から閾値を求める',
-        heading: '反応から閾値を求める',
-        intro: '表から書き写した試行を、1 行に 1 試行ずつ貼り付けてください。レベル 00 から 60 ' +
-            'までの 13 の反応を表の順に、それぞれ <kbd>Y</kbd>、<kbd>N</kbd>、見送った提示は ' +
-            '<kbd>-</kbd> で書きます。間の空白、カンマ、タブはあってもなくても構いません。空行と ' +
-            '<kbd>#</kbd> で始まる行は読み飛ばします。このページは <code>tintmeter-threshold</code> ' +
-            'と同じプログラムで心理測定関数を当てはめ、コマンドが出力する内容と描く曲線を示します。',
-        many: '複数の観察者: <kbd>名前: NNNNNNYNYYYYY</kbd> のように名前を付けた行、一度に開くか' +
-            'ドロップした複数のファイル (1 ファイルが 1 人)、または jsPsych が保存する CSV ' +
-            '(観察者の名前の列を下で指定) が使えます。',
-        note: '何も保存されず、何も送信されません。反応はこのページの中だけにあり、ページを閉じると' +
-            '消えます (報告や図を自分で保存した場合を除く)。' +
-            '<a href="tintmeter.html">実験のページ</a>はこのページの隣にあります。',
-        runsLabel: '試行 (1 行に 1 つ)',
-        open: 'ファイルを開く…',
-        example: '計算例',
-        fitLegend: '当てはめ',
-        curve: '曲線',
-        logistic: 'ロジスティック',
-        normal: '累積正規分布',
-        lapse: 'ラプス率を 0 から 0.06 の範囲で当てはめる',
-        samples: 'ブートストラップ標本数',
-        seed: 'シード',
-        by: 'CSV の観察者の列',
-        fit: '当てはめる',
-        stop: '中止',
-        prints: '<code>tintmeter-threshold</code> の出力',
-        caption: '点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の' +
-            '曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。',
-        saveSvg: '図を保存 (SVG)',
-        saveReport: '報告を保存 (テキスト)',
-        readFrom: '{} から読み込み',
-        workedExample: '計算例 docs/threshold_runs.txt',
-        fitting: '当てはめ中…',
-        fitted: '{} 秒で当てはめました。',
-        stopped: '当てはめが終わる前に中止しました。何も当てはめていません。',
-        fitStopped: '当てはめが止まりました: {}',
-        plot: '図: {}',
-        theFit: '当てはめ',
-    },
-    de: {
-        title: 'tintmeter: Schwelle aus den Antworten',
-        heading: 'Schwelle aus den Antworten',
-        intro: 'Fügen Sie die von der Tabelle abgeschriebenen Durchgänge ein, einen je Zeile: die ' +
-            'dreizehn Antworten für die Stufen 00 bis 60 in der Reihenfolge der Tabelle, jede ' +
-            '<kbd>Y</kbd>, <kbd>N</kbd> oder <kbd>-</kbd> für eine übergangene Darbietung, mit ' +
-            'oder ohne Leerzeichen, Kommas oder Tabulatoren dazwischen. Leere Zeilen und Zeilen, ' +
-            'die mit <kbd>#</kbd> beginnen, werden übersprungen. Die Seite passt die ' +
-            'psychometrische Funktion an wie <code>tintmeter-threshold</code>, mit demselben ' +
-            'Programmcode, und zeigt, was der Befehl ausgibt und welche Kurve er zeichnet.',
-        many: 'Viele Beobachter: Zeilen mit Namen, <kbd>NAME: NNNNNNYNYYYYY</kbd>, mehrere auf ' +
-            'einmal geöffnete oder abgelegte Dateien (jede Datei ein Beobachter) oder die CSV-Datei, ' +
-            'die jsPsych speichert, mit der Spalte, die den Beobachter nennt, unten.',
-        note: 'Nichts wird gespeichert und nichts gesendet: Die Antworten bleiben in dieser Seite ' +
-            'und sind fort, wenn sie geschlossen wird, außer Sie speichern Bericht oder Grafik ' +
-            'selbst. <a href="tintmeter.html">Die Seite des Experiments</a> liegt neben dieser.',
-        runsLabel: 'Durchgänge, einer je Zeile',
-        open: 'Dateien öffnen…',
-        example: 'Das Rechenbeispiel',
-        fitLegend: 'Anpassung',
-        curve: 'Kurve',
-        logistic: 'logistisch',
-        normal: 'kumulative Normalverteilung',
-        lapse: 'Eine Lapsusrate anpassen, zwischen 0 und 0,06',
-        samples: 'Bootstrap-Stichproben',
-        seed: 'Startwert',
-        by: 'Beobachterspalte einer CSV-Datei',
-        fit: 'Anpassen',
-        stop: 'Abbrechen',
-        prints: 'Was <code>tintmeter-threshold</code> ausgibt',
-        caption: 'Die Anteile von Y als Punkte, deren Fläche ihrer Anzahl folgt, die angepasste ' +
-            'Kurve (bei vielen Beobachtern jede blass, die gemeinsame darüber) und die Schwelle ' +
-            'mit ihrem 95-%-Intervall auf der 50-%-Linie.',
-        saveSvg: 'Grafik speichern (SVG)',
-        saveReport: 'Bericht speichern (Text)',
-        readFrom: 'gelesen aus {}',
-        workedExample: 'das Rechenbeispiel, docs/threshold_runs.txt',
-        fitting: 'Wird angepasst…',
-        fitted: 'Angepasst in {} s.',
-        stopped: 'Abgebrochen, bevor die Anpassung fertig war: nichts angepasst.',
-        fitStopped: 'Die Anpassung brach ab: {}',
-        plot: 'Grafik: {}',
-        theFit: 'die Anpassung',
-    },
-    es: {
-        title: 'tintmeter: umbral a partir de las respuestas',
-        heading: 'Umbral a partir de las respuestas',
-        intro: 'Pegue los ensayos copiados de la tabla, uno por línea: las trece respuestas para ' +
-            'los niveles 00 a 60 en el orden de la tabla, cada una <kbd>Y</kbd>, <kbd>N</kbd> o ' +
-            '<kbd>-</kbd> para una presentación omitida, con o sin espacios, comas o tabuladores ' +
-            'entre ellas. Las líneas en blanco y las que empiezan por <kbd>#</kbd> se omiten. La ' +
-            'página ajusta la función psicométrica como <code>tintmeter-threshold</code>, con el ' +
-            'mismo código, y muestra lo que imprime la orden y la curva que dibuja.',
-        many: 'Muchos observadores: líneas con nombre, <kbd>NOMBRE: NNNNNNYNYYYYY</kbd>, varios ' +
-            'archivos abiertos o soltados a la vez (cada archivo, un observador) o el CSV que guarda ' +
-            'jsPsych, con la columna que nombra al observador indicada abajo.',
-        note: 'No se guarda ni se envía nada: las respuestas se quedan en esta página y desaparecen ' +
-            'al cerrarla, salvo que usted guarde el informe o el gráfico. ' +
-            '<a href="tintmeter.html">La página del experimento</a> está junto a esta.',
-        runsLabel: 'Ensayos, uno por línea',
-        open: 'Abrir archivos…',
-        example: 'El ejemplo resuelto',
-        fitLegend: 'Ajuste',
-        curve: 'Curva',
-        logistic: 'logística',
-        normal: 'normal acumulada',
-        lapse: 'Ajustar una tasa de lapsus, entre 0 y 0,06',
-        samples: 'Muestras bootstrap',
-        seed: 'Semilla',
-        by: 'Columna del observador en un CSV',
-        fit: 'Ajustar',
-        stop: 'Detener',
-        prints: 'Lo que imprime <code>tintmeter-threshold</code>',
-        caption: 'Las proporciones de Y como puntos cuya área sigue a su número, la curva ' +
-            'ajustada (con muchos observadores, la de cada uno en tono claro y la conjunta encima) ' +
-            'y el umbral con su intervalo del 95 % sobre la línea del 50 %.',
-        saveSvg: 'Guardar el gráfico (SVG)',
-        saveReport: 'Guardar el informe (texto)',
-        readFrom: 'leído de {}',
-        workedExample: 'el ejemplo resuelto, docs/threshold_runs.txt',
-        fitting: 'Ajustando…',
-        fitted: 'Ajustado en {} s.',
-        stopped: 'Detenido antes de terminar el ajuste: nada ajustado.',
-        fitStopped: 'El ajuste se detuvo: {}',
-        plot: 'Gráfico: {}',
-        theFit: 'el ajuste',
-    },
-    fr: {
-        title: 'tintmeter : seuil à partir des réponses',
-        heading: 'Seuil à partir des réponses',
-        intro: 'Collez les essais relevés dans la grille, un par ligne : les treize réponses pour ' +
-            'les niveaux 00 à 60 dans l’ordre de la grille, chacune <kbd>Y</kbd>, <kbd>N</kbd> ou ' +
-            '<kbd>-</kbd> pour une présentation passée, avec ou sans espaces, virgules ou ' +
-            'tabulations entre elles. Les lignes vides et celles qui commencent par <kbd>#</kbd> ' +
-            'sont ignorées. La page ajuste la fonction psychométrique comme ' +
-            '<code>tintmeter-threshold</code>, avec le même code, et montre ce que la commande ' +
-            'affiche et la courbe qu’elle trace.',
-        many: 'Plusieurs observateurs : des lignes nommées, <kbd>NOM: NNNNNNYNYYYYY</kbd>, ' +
-            'plusieurs fichiers ouverts ou déposés à la fois (chaque fichier un observateur) ou le ' +
-            'CSV qu’enregistre jsPsych, avec la colonne qui nomme l’observateur ci-dessous.',
-        note: 'Rien n’est enregistré ni envoyé : les réponses restent dans cette page et ' +
-            'disparaissent à sa fermeture, sauf si vous enregistrez vous-même le rapport ou le ' +
-            'graphique. <a href="tintmeter.html">La page de l’expérience</a> se trouve à côté.',
-        runsLabel: 'Essais, un par ligne',
-        open: 'Ouvrir des fichiers…',
-        example: 'L’exemple détaillé',
-        fitLegend: 'Ajustement',
-        curve: 'Courbe',
-        logistic: 'logistique',
-        normal: 'loi normale cumulée',
-        lapse: 'Ajuster un taux d’inattention, entre 0 et 0,06',
-        samples: 'Échantillons bootstrap',
-        seed: 'Graine',
-        by: 'Colonne de l’observateur d’un CSV',
-        fit: 'Ajuster',
-        stop: 'Arrêter',
-        prints: 'Ce qu’affiche <code>tintmeter-threshold</code>',
-        caption: 'Les proportions de Y en points dont l’aire suit leur nombre, la courbe ajustée ' +
-            '(pour plusieurs observateurs, celle de chacun en clair et la courbe commune ' +
-            'par-dessus) et le seuil avec son intervalle à 95 % sur la ligne des 50 %.',
-        saveSvg: 'Enregistrer le graphique (SVG)',
-        saveReport: 'Enregistrer le rapport (texte)',
-        readFrom: 'lu depuis {}',
-        workedExample: 'l’exemple détaillé, docs/threshold_runs.txt',
-        fitting: 'Ajustement…',
-        fitted: 'Ajusté en {} s.',
-        stopped: 'Arrêté avant la fin de l’ajustement : rien d’ajusté.',
-        fitStopped: 'L’ajustement s’est arrêté : {}',
-        plot: 'Graphique : {}',
-        theFit: 'l’ajustement',
-    },
+    title: "tintmeter: 反応から閾値を求める",
+    heading: "反応から閾値を求める",
+    intro: "表から書き写した試行を、1 行に 1 試行ずつ貼り付けてください。レベル 00 から 60 までの 13 の反応を表の順に、それぞれ <kbd>Y</kbd>、<kbd>N</kbd>、見送った提示は <kbd>-</kbd> で書きます。間の空白、カンマ、タブはあってもなくても構いません。空行と <kbd>#</kbd> で始まる行は読み飛ばします。このページは <code>tintmeter-threshold</code> と同じプログラムで心理測定関数を当てはめ、コマンドが出力する内容と描く曲線を示します。",
+    many: "複数の観察者: <kbd>名前: NNNNNNYNYYYYY</kbd> のように名前を付けた行、一度に開くかドロップした複数のファイル (1 ファイルが 1 人)、または jsPsych が保存する CSV (観察者の名前の列を下で指定) が使えます。",
+    note: "何も保存されず、何も送信されません。反応はこのページの中だけにあり、ページを閉じると消えます (報告や図を自分で保存した場合を除く)。<a href=\"tintmeter.html\">実験のページ</a>はこのページの隣にあります。",
+    runsLabel: "試行 (1 行に 1 つ)",
+    open: "ファイルを開く…",
+    example: "計算例",
+    fitLegend: "当てはめ",
+    curve: "曲線",
+    logistic: "ロジスティック",
+    normal: "累積正規分布",
+    lapse: "ラプス率を 0 から 0.06 の範囲で当てはめる",
+    samples: "ブートストラップ標本数",
+    seed: "シード",
+    by: "CSV の観察者の列",
+    fit: "当てはめる",
+    stop: "中止",
+    prints: "<code>tintmeter-threshold</code> の出力",
+    caption: "点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。",
+    saveSvg: "図を保存 (SVG)",
+    saveReport: "報告を保存 (テキスト)",
+    readFrom: "{} から読み込み",
+    workedExample: "計算例 docs/threshold_runs.txt",
+    fitting: "当てはめ中…",
+    fitted: "{} 秒で当てはめました。",
+    stopped: "当てはめが終わる前に中止しました。何も当てはめていません。",
+    fitStopped: "当てはめが止まりました: {}",
+    plot: "図: {}",
+    // Whole, not "plot" with the fit's name: that name is the fit legend's word in Japanese,
+    // and a translation is found by its source alone.
+    plotUntitled: "図: 当てはめ",
 };
 
-// As the experiment page chooses: ?lang=xx, else the browser's languages in their order, the
-// first the page has; Japanese, the experiment's own language, where none is.
-function pageLanguage() {
-    const asked = new URLSearchParams(location.search).get('lang');
-    const wanted = asked ? [asked] : (navigator.languages || [navigator.language || '']);
-    for (const tag of wanted) {
-        const primary = String(tag).toLowerCase().split(/[-_]/)[0];
-        if (Object.prototype.hasOwnProperty.call(pageTexts, primary)) {
-            return primary;
-        }
-    }
-    return 'ja';
-}
-
 (() => {
+    /* global tintmeterLanguage, tintmeterTranslations */
     const $ = (id) => document.getElementById(id);
-    const language = pageLanguage();
-    const words = pageTexts[language];
-    const text = (key, value) =>
-        (words[key] ?? pageTexts.en[key]).replace('{}', () => (value === undefined ? '' : value));
+    // As the experiment page chooses: ?lang=xx, else the browser's languages in their order.
+    const asked = new URLSearchParams(location.search).get('lang');
+    const language = tintmeterLanguage(
+        asked ? [asked] : (navigator.languages || [navigator.language || '']), tintmeterTranslations);
+    const translated = tintmeterTranslations[language] || {};
+    const text = (key, value) => (translated[pageTexts[key]] ?? pageTexts[key])
+        .replace('{}', () => (value === undefined ? '' : value));
     document.documentElement.lang = language;
     for (const element of document.querySelectorAll('[data-text]')) {
-        const translated = words[element.dataset.text];
-        if (translated !== undefined) {
-            element.innerHTML = translated;
-        }
+        element.innerHTML = text(element.dataset.text);
     }
     const runs = $('runs');
     const fileInput = $('file');
@@ -422,7 +257,7 @@ function pageLanguage() {
         plot.replaceChildren(svg);
         // The plot's own title line (threshold and interval, or why there is none) names it.
         const title = svg.querySelector('text:nth-last-of-type(2)');
-        plot.setAttribute('aria-label', text('plot', title ? title.textContent : text('theFit')));
+        plot.setAttribute('aria-label', title ? text('plot', title.textContent) : text('plotUntitled'));
     }
 
     function pointAtLine(line) {

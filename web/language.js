@@ -1,0 +1,13 @@
+// Which language a face speaks, the same way in every face: the experiment page, the plugin and
+// the threshold page.
+
+// The language: the first of `wanted` (language tags, most wanted first) that has a
+// translation; Japanese, the window's own, where none has one.
+function tintmeterLanguage(wanted, translations) {
+  for (const tag of wanted) {
+    const primary = String(tag).toLowerCase().split(/[-_]/)[0];
+    if (primary === "ja") return "ja";
+    if (Object.prototype.hasOwnProperty.call(translations, primary)) return primary;
+  }
+  return "ja";
+}

@@ -1,0 +1,157 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="ja">
+<context>
+    <name>ThresholdPage</name>
+    <message>
+        <source>tintmeter: 反応から閾値を求める</source>
+        <extracomment>The page&apos;s title, in the browser&apos;s tab.</extracomment>
+        <translation>tintmeter: Schwelle aus den Antworten</translation>
+    </message>
+    <message>
+        <source>反応から閾値を求める</source>
+        <extracomment>The page&apos;s heading.</extracomment>
+        <translation>Schwelle aus den Antworten</translation>
+    </message>
+    <message>
+        <source>表から書き写した試行を、1 行に 1 試行ずつ貼り付けてください。レベル 00 から 60 までの 13 の反応を表の順に、それぞれ &lt;kbd&gt;Y&lt;/kbd&gt;、&lt;kbd&gt;N&lt;/kbd&gt;、見送った提示は &lt;kbd&gt;-&lt;/kbd&gt; で書きます。間の空白、カンマ、タブはあってもなくても構いません。空行と &lt;kbd&gt;#&lt;/kbd&gt; で始まる行は読み飛ばします。このページは &lt;code&gt;tintmeter-threshold&lt;/code&gt; と同じプログラムで心理測定関数を当てはめ、コマンドが出力する内容と描く曲線を示します。</source>
+        <extracomment>How runs are pasted. HTML: keep the kbd and code elements; Y, N, - and # are what the tool reads, not words.</extracomment>
+        <translation>Fügen Sie die von der Tabelle abgeschriebenen Durchgänge ein, einen je Zeile: die dreizehn Antworten für die Stufen 00 bis 60 in der Reihenfolge der Tabelle, jede &lt;kbd&gt;Y&lt;/kbd&gt;, &lt;kbd&gt;N&lt;/kbd&gt; oder &lt;kbd&gt;-&lt;/kbd&gt; für eine übergangene Darbietung, mit oder ohne Leerzeichen, Kommas oder Tabulatoren dazwischen. Leere Zeilen und Zeilen, die mit &lt;kbd&gt;#&lt;/kbd&gt; beginnen, werden übersprungen. Die Seite passt die psychometrische Funktion an wie &lt;code&gt;tintmeter-threshold&lt;/code&gt;, mit demselben Programmcode, und zeigt, was der Befehl ausgibt und welche Kurve er zeichnet.</translation>
+    </message>
+    <message>
+        <source>複数の観察者: &lt;kbd&gt;名前: NNNNNNYNYYYYY&lt;/kbd&gt; のように名前を付けた行、一度に開くかドロップした複数のファイル (1 ファイルが 1 人)、または jsPsych が保存する CSV (観察者の名前の列を下で指定) が使えます。</source>
+        <extracomment>Runs of several observers. HTML: keep the kbd element; the label before the colon may be translated, the answers not.</extracomment>
+        <translation>Viele Beobachter: Zeilen mit Namen, &lt;kbd&gt;NAME: NNNNNNYNYYYYY&lt;/kbd&gt;, mehrere auf einmal geöffnete oder abgelegte Dateien (jede Datei ein Beobachter) oder die CSV-Datei, die jsPsych speichert, mit der Spalte, die den Beobachter nennt, unten.</translation>
+    </message>
+    <message>
+        <source>何も保存されず、何も送信されません。反応はこのページの中だけにあり、ページを閉じると消えます (報告や図を自分で保存した場合を除く)。&lt;a href=&quot;tintmeter.html&quot;&gt;実験のページ&lt;/a&gt;はこのページの隣にあります。</source>
+        <extracomment>What the page keeps and sends: nothing. HTML: keep the link to the experiment page.</extracomment>
+        <translation>Nichts wird gespeichert und nichts gesendet: Die Antworten bleiben in dieser Seite und sind fort, wenn sie geschlossen wird, außer Sie speichern Bericht oder Grafik selbst. &lt;a href=&quot;tintmeter.html&quot;&gt;Die Seite des Experiments&lt;/a&gt; liegt neben dieser.</translation>
+    </message>
+    <message>
+        <source>試行 (1 行に 1 つ)</source>
+        <extracomment>The label of the field the runs are pasted into.</extracomment>
+        <translation>Durchgänge, einer je Zeile</translation>
+    </message>
+    <message>
+        <source>ファイルを開く…</source>
+        <extracomment>The button that opens files of runs.</extracomment>
+        <translation>Dateien öffnen…</translation>
+    </message>
+    <message>
+        <source>計算例</source>
+        <extracomment>The button that puts the worked example into the field.</extracomment>
+        <translation>Das Rechenbeispiel</translation>
+    </message>
+    <message>
+        <source>当てはめ</source>
+        <extracomment>The legend of the fit&apos;s options (a noun).</extracomment>
+        <translation>Anpassung</translation>
+    </message>
+    <message>
+        <source>曲線</source>
+        <extracomment>The label of the choice of curve (--curve).</extracomment>
+        <translation>Kurve</translation>
+    </message>
+    <message>
+        <source>ロジスティック</source>
+        <extracomment>The logistic curve, one of the choices of --curve.</extracomment>
+        <translation>logistisch</translation>
+    </message>
+    <message>
+        <source>累積正規分布</source>
+        <extracomment>The cumulative normal curve, one of the choices of --curve.</extracomment>
+        <translation>kumulative Normalverteilung</translation>
+    </message>
+    <message>
+        <source>ラプス率を 0 から 0.06 の範囲で当てはめる</source>
+        <extracomment>The check box for --lapse.</extracomment>
+        <translation>Eine Lapsusrate anpassen, zwischen 0 und 0,06</translation>
+    </message>
+    <message>
+        <source>ブートストラップ標本数</source>
+        <extracomment>The label of the field for --samples.</extracomment>
+        <translation>Bootstrap-Stichproben</translation>
+    </message>
+    <message>
+        <source>シード</source>
+        <extracomment>The label of the field for --seed.</extracomment>
+        <translation>Startwert</translation>
+    </message>
+    <message>
+        <source>CSV の観察者の列</source>
+        <extracomment>The label of the field for --by: the CSV column that names each observer.</extracomment>
+        <translation>Beobachterspalte einer CSV-Datei</translation>
+    </message>
+    <message>
+        <source>当てはめる</source>
+        <extracomment>The button that fits (a verb).</extracomment>
+        <translation>Anpassen</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <extracomment>The button that stops a fit under way.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&lt;code&gt;tintmeter-threshold&lt;/code&gt; の出力</source>
+        <extracomment>The heading of the report. HTML: keep the code element, the command&apos;s name.</extracomment>
+        <translation>Was &lt;code&gt;tintmeter-threshold&lt;/code&gt; ausgibt</translation>
+    </message>
+    <message>
+        <source>点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。</source>
+        <extracomment>The caption of the plot.</extracomment>
+        <translation>Die Anteile von Y als Punkte, deren Fläche ihrer Anzahl folgt, die angepasste Kurve (bei vielen Beobachtern jede blass, die gemeinsame darüber) und die Schwelle mit ihrem 95-%-Intervall auf der 50-%-Linie.</translation>
+    </message>
+    <message>
+        <source>図を保存 (SVG)</source>
+        <extracomment>The link that saves the plot.</extracomment>
+        <translation>Grafik speichern (SVG)</translation>
+    </message>
+    <message>
+        <source>報告を保存 (テキスト)</source>
+        <extracomment>The link that saves the report.</extracomment>
+        <translation>Bericht speichern (Text)</translation>
+    </message>
+    <message>
+        <source>{} から読み込み</source>
+        <extracomment>Beside the field once files were opened: {} is their names.</extracomment>
+        <translation>gelesen aus {}</translation>
+    </message>
+    <message>
+        <source>計算例 docs/threshold_runs.txt</source>
+        <extracomment>Beside the field once the worked example was put into it.</extracomment>
+        <translation>das Rechenbeispiel, docs/threshold_runs.txt</translation>
+    </message>
+    <message>
+        <source>当てはめ中…</source>
+        <extracomment>The status while a fit is under way.</extracomment>
+        <translation>Wird angepasst…</translation>
+    </message>
+    <message>
+        <source>{} 秒で当てはめました。</source>
+        <extracomment>The status after a fit: {} is the seconds it took.</extracomment>
+        <translation>Angepasst in {} s.</translation>
+    </message>
+    <message>
+        <source>当てはめが終わる前に中止しました。何も当てはめていません。</source>
+        <extracomment>The message after Stop.</extracomment>
+        <translation>Abgebrochen, bevor die Anpassung fertig war: nichts angepasst.</translation>
+    </message>
+    <message>
+        <source>当てはめが止まりました: {}</source>
+        <extracomment>The message where the fit failed: {} is why, in English.</extracomment>
+        <translation>Die Anpassung brach ab: {}</translation>
+    </message>
+    <message>
+        <source>図: {}</source>
+        <extracomment>The plot&apos;s name for a screen reader: {} is the title line of its drawing, in English.</extracomment>
+        <translation>Grafik: {}</translation>
+    </message>
+    <message>
+        <source>図: 当てはめ</source>
+        <extracomment>The plot&apos;s name for a screen reader where its drawing has no title line.</extracomment>
+        <translation>Grafik: die Anpassung</translation>
+    </message>
+</context>
+</TS>

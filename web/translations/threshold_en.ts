@@ -1,0 +1,157 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>ThresholdPage</name>
+    <message>
+        <source>tintmeter: 反応から閾値を求める</source>
+        <extracomment>The page&apos;s title, in the browser&apos;s tab.</extracomment>
+        <translation>tintmeter: threshold from the answers</translation>
+    </message>
+    <message>
+        <source>反応から閾値を求める</source>
+        <extracomment>The page&apos;s heading.</extracomment>
+        <translation>Threshold from the answers</translation>
+    </message>
+    <message>
+        <source>表から書き写した試行を、1 行に 1 試行ずつ貼り付けてください。レベル 00 から 60 までの 13 の反応を表の順に、それぞれ &lt;kbd&gt;Y&lt;/kbd&gt;、&lt;kbd&gt;N&lt;/kbd&gt;、見送った提示は &lt;kbd&gt;-&lt;/kbd&gt; で書きます。間の空白、カンマ、タブはあってもなくても構いません。空行と &lt;kbd&gt;#&lt;/kbd&gt; で始まる行は読み飛ばします。このページは &lt;code&gt;tintmeter-threshold&lt;/code&gt; と同じプログラムで心理測定関数を当てはめ、コマンドが出力する内容と描く曲線を示します。</source>
+        <extracomment>How runs are pasted. HTML: keep the kbd and code elements; Y, N, - and # are what the tool reads, not words.</extracomment>
+        <translation>Paste the runs written down off the grid, one run per line: the thirteen answers for levels 00 to 60 in the grid&apos;s order, each &lt;kbd&gt;Y&lt;/kbd&gt;, &lt;kbd&gt;N&lt;/kbd&gt; or &lt;kbd&gt;-&lt;/kbd&gt; for a presentation passed over, with or without spaces, commas or tabs between them. Blank lines and lines starting with &lt;kbd&gt;#&lt;/kbd&gt; are skipped. The page fits the psychometric function as &lt;code&gt;tintmeter-threshold&lt;/code&gt; does, with the same program code, and shows what the command prints and the curve it draws.</translation>
+    </message>
+    <message>
+        <source>複数の観察者: &lt;kbd&gt;名前: NNNNNNYNYYYYY&lt;/kbd&gt; のように名前を付けた行、一度に開くかドロップした複数のファイル (1 ファイルが 1 人)、または jsPsych が保存する CSV (観察者の名前の列を下で指定) が使えます。</source>
+        <extracomment>Runs of several observers. HTML: keep the kbd element; the label before the colon may be translated, the answers not.</extracomment>
+        <translation>Many observers: lines labelled &lt;kbd&gt;NAME: NNNNNNYNYYYYY&lt;/kbd&gt;, several files opened or dropped at once (each file one observer), or the CSV jsPsych saves, with the column that names the observer below.</translation>
+    </message>
+    <message>
+        <source>何も保存されず、何も送信されません。反応はこのページの中だけにあり、ページを閉じると消えます (報告や図を自分で保存した場合を除く)。&lt;a href=&quot;tintmeter.html&quot;&gt;実験のページ&lt;/a&gt;はこのページの隣にあります。</source>
+        <extracomment>What the page keeps and sends: nothing. HTML: keep the link to the experiment page.</extracomment>
+        <translation>Nothing is saved and nothing is sent: the answers stay in this page and are gone when it is closed, unless you save the report or the plot yourself. &lt;a href=&quot;tintmeter.html&quot;&gt;The experiment page&lt;/a&gt; sits beside this one.</translation>
+    </message>
+    <message>
+        <source>試行 (1 行に 1 つ)</source>
+        <extracomment>The label of the field the runs are pasted into.</extracomment>
+        <translation>Runs, one per line</translation>
+    </message>
+    <message>
+        <source>ファイルを開く…</source>
+        <extracomment>The button that opens files of runs.</extracomment>
+        <translation>Open files…</translation>
+    </message>
+    <message>
+        <source>計算例</source>
+        <extracomment>The button that puts the worked example into the field.</extracomment>
+        <translation>The worked example</translation>
+    </message>
+    <message>
+        <source>当てはめ</source>
+        <extracomment>The legend of the fit&apos;s options (a noun).</extracomment>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>曲線</source>
+        <extracomment>The label of the choice of curve (--curve).</extracomment>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>ロジスティック</source>
+        <extracomment>The logistic curve, one of the choices of --curve.</extracomment>
+        <translation>logistic</translation>
+    </message>
+    <message>
+        <source>累積正規分布</source>
+        <extracomment>The cumulative normal curve, one of the choices of --curve.</extracomment>
+        <translation>cumulative normal</translation>
+    </message>
+    <message>
+        <source>ラプス率を 0 から 0.06 の範囲で当てはめる</source>
+        <extracomment>The check box for --lapse.</extracomment>
+        <translation>Fit a lapse rate, within 0 to 0.06</translation>
+    </message>
+    <message>
+        <source>ブートストラップ標本数</source>
+        <extracomment>The label of the field for --samples.</extracomment>
+        <translation>Bootstrap samples</translation>
+    </message>
+    <message>
+        <source>シード</source>
+        <extracomment>The label of the field for --seed.</extracomment>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>CSV の観察者の列</source>
+        <extracomment>The label of the field for --by: the CSV column that names each observer.</extracomment>
+        <translation>Observer column of a CSV</translation>
+    </message>
+    <message>
+        <source>当てはめる</source>
+        <extracomment>The button that fits (a verb).</extracomment>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <extracomment>The button that stops a fit under way.</extracomment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>&lt;code&gt;tintmeter-threshold&lt;/code&gt; の出力</source>
+        <extracomment>The heading of the report. HTML: keep the code element, the command&apos;s name.</extracomment>
+        <translation>What &lt;code&gt;tintmeter-threshold&lt;/code&gt; prints</translation>
+    </message>
+    <message>
+        <source>点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。</source>
+        <extracomment>The caption of the plot.</extracomment>
+        <translation>The proportions of Y as points whose area follows their count, the fitted curve (for many observers each one&apos;s faintly, the pooled one over them), and the threshold with its 95 % interval at the 50 % line.</translation>
+    </message>
+    <message>
+        <source>図を保存 (SVG)</source>
+        <extracomment>The link that saves the plot.</extracomment>
+        <translation>Save the plot (SVG)</translation>
+    </message>
+    <message>
+        <source>報告を保存 (テキスト)</source>
+        <extracomment>The link that saves the report.</extracomment>
+        <translation>Save the report (text)</translation>
+    </message>
+    <message>
+        <source>{} から読み込み</source>
+        <extracomment>Beside the field once files were opened: {} is their names.</extracomment>
+        <translation>read from {}</translation>
+    </message>
+    <message>
+        <source>計算例 docs/threshold_runs.txt</source>
+        <extracomment>Beside the field once the worked example was put into it.</extracomment>
+        <translation>the worked example, docs/threshold_runs.txt</translation>
+    </message>
+    <message>
+        <source>当てはめ中…</source>
+        <extracomment>The status while a fit is under way.</extracomment>
+        <translation>Fitting…</translation>
+    </message>
+    <message>
+        <source>{} 秒で当てはめました。</source>
+        <extracomment>The status after a fit: {} is the seconds it took.</extracomment>
+        <translation>Fitted in {} s.</translation>
+    </message>
+    <message>
+        <source>当てはめが終わる前に中止しました。何も当てはめていません。</source>
+        <extracomment>The message after Stop.</extracomment>
+        <translation>Stopped before the fit was done: nothing fitted.</translation>
+    </message>
+    <message>
+        <source>当てはめが止まりました: {}</source>
+        <extracomment>The message where the fit failed: {} is why, in English.</extracomment>
+        <translation>The fit stopped: {}</translation>
+    </message>
+    <message>
+        <source>図: {}</source>
+        <extracomment>The plot&apos;s name for a screen reader: {} is the title line of its drawing, in English.</extracomment>
+        <translation>Plot: {}</translation>
+    </message>
+    <message>
+        <source>図: 当てはめ</source>
+        <extracomment>The plot&apos;s name for a screen reader where its drawing has no title line.</extracomment>
+        <translation>Plot: the fit</translation>
+    </message>
+</context>
+</TS>
