@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/language.h"
+#include "window/session.h"
 
 #include <QStringList>
 #include <string_view>
@@ -36,14 +37,6 @@ std::optional<std::string> valueOf(std::string_view option, std::span<const std:
 
 } // namespace
 
-std::optional<std::string> observerError(const QString& name) {
-    if (name.isEmpty() || name.contains(u':') || name.contains(u'\uFF1A') || name.contains(u'\n') ||
-        name.contains(u'\r') || name.startsWith(u'#')) {
-        return "expected a name without a colon, a line break or a leading #";
-    }
-    return std::nullopt;
-}
-
 Options readOptions(std::span<const std::string> arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
@@ -55,9 +48,16 @@ Options readOptions(std::span<const std::string> arguments) {
             if (missing) {
                 options.error = "--observer needs the observer's name";
             } else {
-                options.observer = QString::fromLocal8Bit(*name).trimmed();
-                if (const auto error = observerError(options.observer)) {
-                    options.error = "--observer: " + *error + ", found \"" + *name + "\"";
+                // The name labels each copied line, "NAME: answers": the reader ends it at the
+                // colon, and takes a line that starts with # for a comment.
+                const auto usable =
+                    window::observerName(QString::fromLocal8Bit(*name).toStdString());
+                if (usable) {
+                    options.observer = QString::fromStdString(*usable);
+                } else {
+                    options.error = "--observer: expected a name without a colon, a line break or "
+                                    "a leading #, found \"" +
+                                    *name + "\"";
                 }
             }
         } else if (const auto code = valueOf("--language", arguments, i, missing)) {

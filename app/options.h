@@ -23,11 +23,6 @@ struct Options {
 // "--observer NAME" or "--observer=NAME", "--help" or "-h". The first wrong one ends the reading.
 Options readOptions(std::span<const std::string> arguments);
 
-// What keeps `name` (as the window would keep it: trimmed) from labelling the copied lines,
-// "NAME: answers", or nothing when it can: the reader ends a name at its colon, and takes a
-// line that starts with # for a comment.
-std::optional<std::string> observerError(const QString& name);
-
 // What --help prints.
 std::string usage();
 

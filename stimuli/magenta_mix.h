@@ -3,6 +3,7 @@
 // magenta, channel by channel, so each level comes down to two 256-entry curves.
 #pragma once
 
+#include "experiment/levels.h"
 #include "stimuli/image.h"
 #include "stimuli/srgb.h"
 
@@ -13,9 +14,16 @@
 
 namespace tintmeter::stimuli {
 
-// The thirteen test levels, then the reference image's level; the set holds one image each.
-inline constexpr std::array<int, 13> kTestLevels{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60};
-inline constexpr int kReferenceLevel = 100;
+// The thirteen test levels of the experiment's level table, then the reference image's level;
+// the set holds one image each. The table is the experiment's: the set only reads its levels.
+inline constexpr std::array<int, experiment::kLevelCount> kTestLevels = [] {
+    std::array<int, experiment::kLevelCount> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i] = experiment::kLevels[i].stimulusLevel;
+    }
+    return levels;
+}();
+inline constexpr int kReferenceLevel = experiment::kReferenceHolder.stimulusLevel;
 inline constexpr std::array<int, kTestLevels.size() + 1> kSetLevels = [] {
     std::array<int, kTestLevels.size() + 1> levels{};
     // std::copy, not std::ranges::copy: the browser build's libc++ 13 lacks the latter.

@@ -22,7 +22,31 @@ function tintmeterPageOps() {
   };
 }
 
-// The module with no pictures: enough for the window description and the procedure.
+// A key as the core's keyboard takes it (tm_key, window/keys.h), from a keydown event or any
+// object with its key, code, modifiers, repeat and isComposing: the keys known by what they are
+// for, C, N and Y by their place on the keyboard, and the characters it types (Enter a carriage
+// return, as on the desktop). The characters reach the procedure in the core; the rest of the
+// decision comes back: {fate, click, focus, release, copy}, each control a row of the window
+// description (tintmeterWindow) or -1.
+const tintmeterKeyNames = { Enter: "Enter", " ": "Space", Tab: "Tab", Escape: "Escape",
+                            ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up",
+                            ArrowDown: "Down", Insert: "Insert" };
+const tintmeterKeyPlaces = { KeyC: "C", KeyN: "N", KeyY: "Y" };
+function tintmeterKey(core, event, focusedRow) {
+  const key = event.key || "";
+  const text = key === "Enter" ? "\r"
+    : key.length === 1 || (key.length === 2 && key.codePointAt(0) > 0xffff) ? key : "";
+  const composing = key === "Process" || event.keyCode === 229 || Boolean(event.isComposing);
+  const flag = (value) => (value ? 1 : 0);
+  return JSON.parse(core.ccall("tm_key", "string",
+    ["string", "number", "number", "number", "number", "number", "number", "number", "number",
+     "number"],
+    [tintmeterKeyPlaces[event.code] || tintmeterKeyNames[key] || "Other", text.charCodeAt(0) || 0,
+     text.charCodeAt(1) || 0, flag(event.shiftKey), flag(event.ctrlKey), flag(event.altKey),
+     flag(event.metaKey), flag(event.repeat), flag(composing), focusedRow]));
+}
+
+// The module with no pictures: enough for the procedure.
 function tintmeterStartCore() {
   const page = tintmeterPageOps();
   return Promise.resolve(createTintmeter({ wasmBinary: tintmeterBytes(tintmeterWasm), page }));

@@ -8,7 +8,10 @@
 #include <cstdio>
 
 int main() {
-    const std::string json =
-        tintmeter::window::descriptionJson(tintmeter::window::windowCaption(tintmeter::kCaptionSetting));
+    // Ended by a line break: without a file system, the module hands standard output on a line
+    // at a time, and a last line without one is never handed on.
+    const std::string json = tintmeter::window::descriptionJson(
+                                 tintmeter::window::windowCaption(tintmeter::kCaptionSetting)) +
+                             '\n';
     return std::fwrite(json.data(), 1, json.size(), stdout) == json.size() ? 0 : 1;
 }

@@ -1,15 +1,12 @@
 // The window's form in a browser, for every face that shows the experiment (the page and the
-// jsPsych plugin): the controls laid out from the window description, the picture drawn one
-// canvas pixel to one device pixel, the grid, and the keys as the desktop window takes them. The
-// procedure itself runs in the core (tintmeter_web.cpp); this only answers its window operations
-// and hands it clicks and typed characters.
+// jsPsych plugin). What the form is comes from the window description the core printed when the
+// face was built (tintmeterWindow: its controls, captions, grid and tab stops); where each control
+// stands at the browser's scale, and what each key does, the core decides (tm_layout, tm_key), as
+// it runs the procedure. What is left here is the browser's own: the elements, the canvas drawn
+// one canvas pixel to one device pixel, and the events.
 //
 // Assembled into one script with core.js and a face's own script by web/make_face.py; nothing
 // here is global beyond tintmeterForm.
-
-// The procedure's handles of its controls, as experiment/form_ops.h numbers them.
-const kStartButton = 0, kNextRunButton = 1, kStatusLabel = 2;
-const kSide = 857;
 
 // The form's style, scoped to its root's class so that it touches nothing of a host page's. A
 // constructed sheet where the browser has them: a host whose policy allows no inline style
@@ -19,8 +16,8 @@ const formStyle = `
            text-align: left; line-height: normal; }
 .tm-form > * { position: absolute; box-sizing: border-box; margin: 0; }
 .tm-form .tm-label { white-space: pre; line-height: 13px; }
-/* The stimulus: 857 x 857 canvas pixels drawn onto exactly as many device pixels. Nothing may
-   scale, filter or blend it. */
+/* The stimulus: its canvas pixels drawn onto exactly as many device pixels. Nothing may scale,
+   filter or blend it. */
 .tm-form canvas { display: block; transform: none; filter: none; image-rendering: pixelated;
                   max-width: none; max-height: none; margin: 0; padding: 0; border: 0; }
 .tm-form .tm-display-box { overflow: hidden; visibility: hidden; } /* until known to be 1:1 */
@@ -68,8 +65,6 @@ function installStyle() {
 //   closable      the close button and its access key C (a page ends its session; a study
 //                 inside a host has no such button)
 //   copyable      the copy command and its keys
-//   copyText()    what the copy command puts on the clipboard; without it the run in the grid,
-//                 one line ended as the window's copy ends it
 //   repeats       a held key answers again as it repeats (the desktop's way); false: once
 //   beforeInput() called before a key or click reaches the procedure (the face makes the test
 //                 pictures there if it has not yet)
@@ -91,34 +86,83 @@ function tintmeterForm(core, root, options) {
   const translations = opt.translations;
   const tr = (source) =>
     (language !== "ja" && translations[language] && translations[language][source]) || source;
+  const described = tintmeterWindow;
+  const side = described.pictureSide;
+  const shape = described.grid;
 
+  // Each control anyone can see becomes an element, in the description's order, which is the
+  // window's stacking order. A control the faces address by its part in the experiment is known
+  // by that part's name; the others by their own.
+  const partOf = {};
+  for (const [part, row] of Object.entries(described.roles)) partOf[row] = part;
   const id = (name) => opt.ids + name;
   const form = document.createElement("div");
   form.className = "tm-form";
   form.id = id("form");
   form.lang = language;
   form.hidden = true;
-  form.innerHTML = `
-    <span class="tm-label" data-part="instructions-y"></span>
-    <span class="tm-label" data-part="instructions-n"></span>
-    <div class="tm-display-box" data-part="display-box"><canvas data-part="display" role="img"
-      width="${kSide}" height="${kSide}"></canvas></div>
-    <p class="tm-no-exact" data-part="no-exact" hidden></p>
-    <span class="tm-label" data-part="status" role="status"></span>
-    <span class="tm-label" data-part="notice"></span>
-    <button type="button" data-part="close"></button>
-    <button type="button" data-part="start"></button>
-    <table data-part="grid" tabindex="-1"></table>
-    <button type="button" class="tm-copy" data-part="copy" tabindex="-1"></button>
-    <span class="tm-copied" data-part="copied" role="status"></span>
-    <button type="button" data-part="next" hidden></button>`;
-  const part = (name) => form.querySelector(`[data-part="${name}"]`);
-  for (const element of form.querySelectorAll("[data-part]")) element.id = id(element.dataset.part);
-  const canvas = part("display"), start = part("start"), next = part("next"),
-        close = part("close"), grid = part("grid"), status = part("status"), copy = part("copy"),
-        copied = part("copied"), noExact = part("no-exact"), displayBox = part("display-box");
-  close.hidden = !opt.closable;
+  const elements = new Map(); // row -> element
+  const part = (name) => elements.get(described.roles[name]);
+  const ownElement = (tag, name, className) => {
+    const element = document.createElement(tag);
+    element.id = id(name);
+    if (className) element.className = className;
+    return element;
+  };
+  let canvas = null, displayBox = null, grid = null;
+  const noExact = ownElement("p", "no-exact", "tm-no-exact");
+  noExact.hidden = true;
+  const copy = ownElement("button", "copy", "tm-copy");
+  copy.type = "button";
+  copy.tabIndex = -1;
   copy.hidden = !opt.copyable;
+  const copied = ownElement("span", "copied", "tm-copied");
+  copied.setAttribute("role", "status");
+  const isButton = (control) => ["Button", "BitBtn", "CloseBitBtn"].includes(control.kind);
+
+  described.controls.forEach((control, row) => {
+    if (!control.seen) return;
+    const name = partOf[row] || control.name;
+    let element;
+    switch (control.kind) {
+      case "Image":
+        canvas = ownElement("canvas", name);
+        canvas.width = canvas.height = side;
+        canvas.setAttribute("role", "img");
+        canvas.setAttribute("aria-label", tr(described.displayName));
+        element = displayBox = ownElement("div", name + "-box", "tm-display-box");
+        displayBox.append(canvas);
+        break;
+      case "Label":
+        element = ownElement("span", name, "tm-label");
+        element.textContent = tr(control.caption);
+        if (row === described.roles.status) element.setAttribute("role", "status");
+        break;
+      case "StringGrid":
+        element = grid = ownElement("table", name);
+        grid.tabIndex = -1;
+        buildGrid();
+        break;
+      default:
+        element = ownElement("button", name);
+        element.type = "button";
+        setButtonCaption(element, tr(control.caption));
+        break;
+    }
+    element.hidden = !control.visible;
+    elements.set(row, element);
+    form.append(element);
+    if (element === displayBox) form.append(noExact);
+    if (element === grid) form.append(copy, copied);
+  });
+  const buttons = [...elements].filter(([row]) => isButton(described.controls[row]))
+    .map(([, element]) => element);
+  const close = part("close"), next = part("next");
+  close.hidden = !opt.closable;
+  const rowOf = (element) => {
+    for (const [row, candidate] of elements) if (candidate === element) return row;
+    return -1;
+  };
   root.append(form);
 
   let ended = false; // the participant ended the session: the form takes no more keys
@@ -126,13 +170,13 @@ function tintmeterForm(core, root, options) {
   const pictures = [];
   const context = canvas.getContext("2d", { alpha: false, colorSpace: "srgb" });
 
-  // --- What the procedure needs of its window (experiment/form_ops.h). ---
-  const buttons = { [kStartButton]: start, [kNextRunButton]: next };
+  // --- What the procedure needs of its window (experiment/form_ops.h), by row. ---
   const ops = {
-    showPicture(slot, rgba, side) {
+    showPicture(slot, rgba, pictureSide) {
       let picture = pictures[slot];
       if (!picture || picture.data.buffer !== rgba.buffer) {
-        picture = pictures[slot] = new ImageData(rgba, side, side, { colorSpace: "srgb" });
+        picture = pictures[slot] = new ImageData(rgba, pictureSide, pictureSide,
+                                                 { colorSpace: "srgb" });
       }
       context.putImageData(picture, 0, 0);
       const counter = document.documentElement;
@@ -146,19 +190,22 @@ function tintmeterForm(core, root, options) {
         requestAnimationFrame((frameTime) => onPicture(frameTime));
       }
     },
-    setCaption(control, text) {
-      if (control === kStatusLabel) status.textContent = tr(text);
-      else setButtonCaption(buttons[control], tr(text));
+    setCaption(row, text) {
+      const element = elements.get(row);
+      if (!element) return;
+      if (element.tagName === "BUTTON") setButtonCaption(element, tr(text));
+      else element.textContent = tr(text);
     },
-    setVisible(control, visible) {
-      buttons[control].hidden = !visible;
+    setVisible(row, visible) {
+      elements.get(row).hidden = !visible;
     },
-    setActiveControl(control) {
-      focusInView(buttons[control]);
+    setActiveControl(row) {
+      focusInView(elements.get(row));
     },
     setCell(column, row, text) {
-      if (row === 1 && column > 0 && text && opt.onAnswer) opt.onAnswer(text, column, keyTime);
-      if (row === 1 && column > 0 && !opt.showAnswers) return;
+      const answer = row === shape.responseRow && column >= shape.fixedColumns;
+      if (answer && text && opt.onAnswer) opt.onAnswer(text, column, keyTime);
+      if (answer && !opt.showAnswers) return;
       grid.rows[row].cells[column].textContent = tr(text);
     },
   };
@@ -167,7 +214,7 @@ function tintmeterForm(core, root, options) {
   // form, as the window's scroll box does; so is the status beside it.
   function focusInView(control) {
     control.focus({ preventScroll: true });
-    for (const element of [control, status]) {
+    for (const element of [control, part("status")]) {
       const r = element.getBoundingClientRect();
       if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) {
         element.scrollIntoView({ block: "nearest", inline: "nearest" });
@@ -178,12 +225,12 @@ function tintmeterForm(core, root, options) {
   // A caption with an access key marked by "&" shows that letter underlined; "&&" is an "&".
   function setButtonCaption(button, caption) {
     button.textContent = "";
-    button.dataset.accessKey = "";
+    let marked = false;
     for (let i = 0; i < caption.length; ++i) {
       if (caption[i] === "&" && i + 1 < caption.length) {
         ++i;
-        if (caption[i] !== "&" && !button.dataset.accessKey) {
-          button.dataset.accessKey = caption[i].toLowerCase();
+        if (caption[i] !== "&" && !marked) {
+          marked = true;
           const u = document.createElement("u");
           u.textContent = caption[i];
           button.append(u);
@@ -195,61 +242,39 @@ function tintmeterForm(core, root, options) {
     button.setAttribute("aria-label", button.textContent);
   }
 
-  // --- Layout from the window description. ---
-  const field = { caption: 0, left: 1, top: 2, width: 3, height: 4, visible: 5, tab: 6 };
-  const described = (name, what) => core.ccall("tm_control", "string", ["string", "number"],
-                                               [name, field[what]]);
-  const number = (name, what) => Number(described(name, what));
-  const windowField = (n) => core.ccall("tm_window", "string", ["number"], [n]);
-  const placed = [
-    ["Label15", part("instructions-y"), "label"], ["Label16", part("instructions-n"), "label"],
-    ["Label14", status, "label"], ["Label17", part("notice"), "label"],
-    ["BitBtn1", close, "box"], ["BitBtn2", start, "box"], ["BitBtn3", next, "box"],
-    ["StringGrid1", grid, "box"],
-  ];
-  const display = { left: number("ImageV", "left"), top: number("ImageV", "top"),
-                    width: number("ImageV", "width"), height: number("ImageV", "height") };
-
-  // The display's box is the stimulus's own size in layout pixels, rounded up; every control
-  // reaching below it moves up by what it shrank, as the desktop window lays itself out.
+  // --- Placed where the core's layout puts each control at this scale. ---
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
-    const box = Math.ceil(kSide / ratio - 1e-9);
-    const shift = display.height - box;
-    const bottom = display.top + display.height;
-    const at = (element, left, top) => {
+    const layout = JSON.parse(core.ccall("tm_layout", "string", ["number"], [ratio]));
+    const place = (element, [left, top, width, height], sized) => {
       element.style.left = left + "px";
       element.style.top = top + "px";
-    };
-    at(displayBox, display.left, display.top);
-    displayBox.style.width = displayBox.style.height = box + "px";
-    at(noExact, display.left, display.top);
-    noExact.style.width = display.width - shift + "px";
-    for (const [name, element, kind] of placed) {
-      const top = number(name, "top"), height = number(name, "height");
-      at(element, number(name, "left"), top + height > bottom ? top - shift : top);
-      if (kind === "box") {
-        element.style.width = number(name, "width") + "px";
+      if (sized) {
+        element.style.width = width + "px";
         element.style.height = height + "px";
       }
+    };
+    for (const [row, element] of elements) {
+      place(element, layout.controls[row], described.controls[row].kind !== "Label");
     }
-    const gridLeft = number("StringGrid1", "left") + number("StringGrid1", "width") + 8;
-    at(copy, gridLeft, number("StringGrid1", "top") - shift);
-    at(copied, gridLeft, number("StringGrid1", "top") - shift + 30);
-    const [width, height] = windowField(8).split(",").map(Number);
-    form.style.width = width + "px";
-    form.style.height = height - shift + "px";
+    const display = layout.controls[described.roles.display];
+    place(noExact, display, false);
+    noExact.style.width = display[2] + "px";
+    place(copy, layout.copyCommand, false);
+    place(copied, layout.copyNote, false);
+    form.style.width = layout.client[0] + "px";
+    form.style.height = layout.client[1] + "px";
     sizeCanvas(ratio);
   }
 
   // --- One canvas pixel to one device pixel. ---
-  // The canvas's CSS size is 857 / devicePixelRatio; where the browser's layout rounding makes
-  // that a device pixel more or less, the CSS size is nudged until the browser reports exactly
-  // 857 x 857 device pixels. Where it never does, nothing is shown rather than a resampled
-  // picture.
+  // The canvas's CSS size is its side / devicePixelRatio; where the browser's layout rounding
+  // makes that a device pixel more or less, the CSS size is nudged until the browser reports
+  // exactly side x side device pixels. Where it never does, nothing is shown rather than a
+  // resampled picture.
   let cssSide = 0, tries = 0;
   function sizeCanvas(ratio) {
-    cssSide = kSide / ratio;
+    cssSide = side / ratio;
     tries = 0;
     applyCanvasSize();
   }
@@ -288,10 +313,10 @@ function tintmeterForm(core, root, options) {
       const size = entry.contentBoxSize ? entry.contentBoxSize[0] : entry.contentRect;
       width = (size.inlineSize !== undefined ? size.inlineSize : size.width) * ratio;
       height = (size.blockSize !== undefined ? size.blockSize : size.height) * ratio;
-      if (Math.abs(width - kSide) > 1e-6 || Math.abs(height - kSide) > 1e-6) width = -1;
+      if (Math.abs(width - side) > 1e-6 || Math.abs(height - side) > 1e-6) width = -1;
     }
-    if (width === kSide && height === kSide || (width > 0 && Math.abs(width - kSide) < 1e-6 &&
-                                                Math.abs(height - kSide) < 1e-6)) {
+    if (width === side && height === side || (width > 0 && Math.abs(width - side) < 1e-6 &&
+                                              Math.abs(height - side) < 1e-6)) {
       setExact(true);
       return;
     }
@@ -299,8 +324,8 @@ function tintmeterForm(core, root, options) {
       ++tries;
       // Half the device pixels missing (or too many), in layout pixels: enough to cross the
       // browser's rounding, never a whole pixel past it.
-      const off = Math.abs(kSide - width) > Math.abs(kSide - height) ? width : height;
-      cssSide += (kSide - off) / (2 * ratio);
+      const off = Math.abs(side - width) > Math.abs(side - height) ? width : height;
+      cssSide += (side - off) / (2 * ratio);
       applyCanvasSize();
       return;
     }
@@ -320,43 +345,33 @@ function tintmeterForm(core, root, options) {
 
   // --- The grid: a table of the description's columns and rows, headers as headers. ---
   function buildGrid() {
-    const widths = windowField(5).split(",").map(Number);
-    const rowHeight = Number(windowField(6));
-    grid.setAttribute("aria-label", tr(windowField(2)));
+    grid.setAttribute("aria-label", tr(described.gridName));
     const colgroup = document.createElement("colgroup");
-    for (const w of widths) {
+    for (const w of shape.columnWidths) {
       const col = document.createElement("col");
-      col.style.width = w + 1 + "px";
+      col.style.width = w + shape.lineWidth + "px";
       colgroup.append(col);
     }
     grid.append(colgroup);
-    for (let row = 0; row < 2; ++row) {
+    for (let row = 0; row < shape.rows; ++row) {
       const line = grid.insertRow();
-      line.style.height = rowHeight + 1 + "px";
-      for (let column = 0; column < widths.length; ++column) {
-        const header = row === 0 || column === 0;
-        const cell = document.createElement(header ? "th" : "td");
-        if (header && !(row === 0 && column === 0)) cell.scope = row === 0 ? "col" : "row";
+      line.style.height = shape.rowHeight + shape.lineWidth + "px";
+      for (let column = 0; column < shape.columnWidths.length; ++column) {
+        const headerRow = row < shape.fixedRows, headerColumn = column < shape.fixedColumns;
+        const cell = document.createElement(headerRow || headerColumn ? "th" : "td");
+        if (headerRow !== headerColumn) cell.scope = headerRow ? "col" : "row";
         line.append(cell);
       }
     }
   }
 
-  // --- Keys, as the desktop window takes them. ---
-  // Tab order of the description: close, start, (reset, never shown), grid, next run.
-  const tabOrder = () => [close, start, grid, next].filter((c) => !c.hidden);
-  function moveFocus(forward) {
-    const order = tabOrder();
-    const at = order.indexOf(document.activeElement);
-    const to = at < 0 ? 0 : (at + (forward ? 1 : order.length - 1)) % order.length;
-    focusInView(order[to]);
-  }
+  // --- Keys: the core decides (window/keys.h); the browser's event is only translated. ---
   const answersLine = () => core.ccall("tm_answers_line", "string", [], []);
   // Copying says so beside the command, for a moment: the clipboard itself shows nothing.
   let copiedTimer = 0;
   function onCopy(event) {
     if (!opt.copyable || !form.isConnected) return;
-    event.clipboardData.setData("text/plain", opt.copyText ? opt.copyText() : answersLine() + "\n");
+    event.clipboardData.setData("text/plain", core.ccall("tm_copied_text", "string", [], []));
     event.preventDefault();
     copied.textContent = tr(opt.texts.copied || "");
     clearTimeout(copiedTimer);
@@ -366,90 +381,21 @@ function tintmeterForm(core, root, options) {
   function copyAnswers() {
     document.execCommand("copy");
   }
-  // The character a key types, as the desktop's key preview receives it. With an input method
-  // on, the key only says "Process": the physical key stands in for the letter, so Y and N
-  // answer and C closes whatever the method would have made of them.
-  function typed(event) {
-    const physical = { KeyY: "y", KeyN: "n", KeyC: "c" }[event.code];
-    if (event.key === "Process" || event.keyCode === 229 || event.isComposing) {
-      return physical ? (event.shiftKey ? physical.toUpperCase() : physical) : "";
-    }
-    // Alt with a letter is an access key by the key's place (macOS's Option turns C into ç).
-    if (event.altKey && physical) return physical;
-    if (event.key === "Enter") return "\r";
-    if (event.key.length === 1 || (event.key.length === 2 && event.key.codePointAt(0) > 0xffff)) {
-      return event.key;
-    }
-    return "";
-  }
   let keyTime = 0; // the event time of the key being handled, for onAnswer
   let spaceOn = null; // the button a held Space will click when it is let go
   function onKeyDown(event) {
     if (form.hidden) return;
     if (opt.beforeInput) opt.beforeInput();
-    if (ended) {
-      // After C the form takes no key, but the grid stays readable and its line copyable.
-      if (!((event.ctrlKey || event.metaKey) && !event.altKey &&
-            (event.code === "KeyC" || event.key === "c" || event.key === "Insert"))) {
-        event.preventDefault();
-        return;
-      }
-    }
-    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
-    // The platform's copy keys, as the window takes them: Ctrl+C (⌘C) and Ctrl+Insert.
-    if ((event.ctrlKey || event.metaKey) && !event.altKey &&
-        (event.code === "KeyC" || event.key === "Insert")) {
-      event.preventDefault();
-      if (opt.copyable) copyAnswers(); // no answer, no close
-      return;
-    }
-    if (event.ctrlKey || event.metaKey) return; // the browser's own shortcuts stay its own
-    const text = typed(event);
-    // What the window answers is the form's alone (a browser would otherwise scroll on Space or
-    // start a find on a typed letter); other keys, F11 for the full screen among them, stay the
-    // browser's.
-    const navigation = ["Tab", "Enter", " ", "ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp",
-                        "Escape"];
-    if (text || navigation.includes(event.key)) event.preventDefault();
-    if (event.repeat && !opt.repeats) return;
-    // Access keys first, with or without Alt: a visible button whose caption marks the letter.
-    if (text.length === 1) {
-      const hit = [close, start, next].find((b) => !b.hidden && b.dataset.accessKey &&
-                                                   b.dataset.accessKey === text.toLowerCase());
-      if (hit) {
-        hit.click();
-        return;
-      }
-    }
-    // Then the key preview, whichever control has the focus; a letter with Alt is no text.
-    if (!event.altKey) {
-      keyTime = event.timeStamp;
-      for (const unit of text) core._tm_key_press(unit.charCodeAt(0));
-    }
-    if (ended || !form.isConnected) return;
-    // Then the focused control: dialog navigation and the buttons' own keys.
-    const focused = document.activeElement;
-    const onButton = focused && focused.tagName === "BUTTON" && !focused.hidden &&
-                     form.contains(focused);
-    switch (event.key) {
-      case "Tab":
-        if (!event.ctrlKey && !event.altKey) moveFocus(!event.shiftKey);
-        break;
-      case "ArrowRight": case "ArrowDown":
-        if (onButton && plain && !event.shiftKey) moveFocus(true);
-        break;
-      case "ArrowLeft": case "ArrowUp":
-        if (onButton && plain && !event.shiftKey) moveFocus(false);
-        break;
-      case "Enter":
-        if (onButton && plain && !event.shiftKey) focused.click();
-        break;
-      case " ":
-        if (onButton && plain && !event.repeat) spaceOn = focused;
-        break;
-      default:
-        break;
-    }
+    keyTime = event.timeStamp;
+    const decision = tintmeterKey(core, event, rowOf(document.activeElement));
+    // What the window takes or a control of its own would, the browser must not act on too (it
+    // would scroll on Space or an arrow, start a find on a letter); its own keys stay its own.
+    if (decision.fate !== "ToPlatform") event.preventDefault();
+    if (decision.copy && opt.copyable) copyAnswers();
+    if (!form.isConnected) return;
+    if (decision.click >= 0) elements.get(decision.click).click();
+    if (decision.focus >= 0) focusInView(elements.get(decision.focus));
+    if (decision.release >= 0) spaceOn = elements.get(decision.release);
   }
   function onKeyUp(event) {
     if (form.hidden || ended) return;
@@ -470,26 +416,28 @@ function tintmeterForm(core, root, options) {
   }
   // The buttons take no characters of their own: a browser would click a focused button on
   // Enter or Space by itself, twice with the handling above.
-  for (const button of [close, start, next, copy]) {
+  for (const button of [...buttons, copy]) {
     button.addEventListener("keypress", (event) => event.preventDefault());
   }
 
-  start.addEventListener("click", () => {
-    if (opt.beforeInput) opt.beforeInput();
-    if (!ended) core._tm_click(2);
-  });
-  next.addEventListener("click", () => {
-    if (ended) return;
-    if (opt.beforeInput) opt.beforeInput();
-    if (opt.onNextRun && opt.onNextRun()) return;
-    core._tm_click(3);
-  });
+  // A click runs the button's handler in the core; the close button ends the session here.
+  for (const [row, element] of elements) {
+    if (element === close) continue;
+    if (!buttons.includes(element)) continue;
+    element.addEventListener("click", () => {
+      if (ended) return;
+      if (opt.beforeInput) opt.beforeInput();
+      if (element === next && opt.onNextRun && opt.onNextRun()) return;
+      core._tm_click(row);
+    });
+  }
   close.addEventListener("click", () => {
     if (ended || !opt.closable) return;
     ended = true;
+    core._tm_end_session();
     // Nothing of the form answers any more, but the grid can still be read and its line
     // copied: the session is over, not its answers.
-    for (const button of [close, start, next]) button.disabled = true;
+    for (const button of buttons) button.disabled = true;
     document.activeElement && document.activeElement.blur && document.activeElement.blur();
     if (opt.onClose) opt.onClose();
   });
@@ -498,20 +446,21 @@ function tintmeterForm(core, root, options) {
   // button with it keeps Enter and Space.
   copy.addEventListener("mousedown", (event) => event.preventDefault());
   // A mouse press focuses what it presses, as in the window, whatever the platform's habit.
-  for (const control of [start, next, close, grid]) {
+  for (const control of [...buttons, grid]) {
     control.addEventListener("mousedown", () => control.focus({ preventScroll: true }));
   }
 
   // --- Opening: texts, grid, layout, then the procedure's FormCreate. ---
   function setCaptions() {
-    setButtonCaption(close, tr(described("BitBtn1", "caption")));
-    setButtonCaption(start, tr(described("BitBtn2", "caption")));
-    setButtonCaption(next, tr(described("BitBtn3", "caption")));
+    for (const [row, element] of elements) {
+      if (buttons.includes(element)) setButtonCaption(element, tr(described.controls[row].caption));
+    }
   }
   function open() {
     listen(true);
     form.hidden = false;
     core.page.form = ops;
+    core._tm_face(opt.closable ? 1 : 0, opt.repeats ? 1 : 0);
     const seed = new Uint32Array(1);
     crypto.getRandomValues(seed);
     core._tm_create(seed[0]);
@@ -522,17 +471,11 @@ function tintmeterForm(core, root, options) {
     if (core.page.form === ops) core.page.form = null;
     form.remove();
   }
-  form.style.fontFamily = windowField(3).split(",").map((f) => `"${f}"`).join(", ") +
+  form.style.fontFamily = described.font.families.map((f) => `"${f}"`).join(", ") +
                           ", sans-serif";
-  form.style.fontSize = windowField(4) + "px";
-  canvas.setAttribute("aria-label", tr(windowField(1)));
-  part("instructions-y").textContent = tr(described("Label15", "caption"));
-  part("instructions-n").textContent = tr(described("Label16", "caption"));
-  part("notice").textContent = tr(described("Label17", "caption"));
+  form.style.fontSize = described.font.pixelHeight + "px";
   noExact.textContent = tr(opt.texts.noExact || "");
-  setCaptions();
-  setButtonCaption(copy, tr(windowField(9)));
-  buildGrid();
+  setButtonCaption(copy, tr(described.copyCaption));
   layOut();
   observeRatio();
   if (observer) {
@@ -562,10 +505,11 @@ function tintmeterForm(core, root, options) {
       ended = false;
       spaceOn = null;
       tries = 0;
-      for (const button of [close, start, next]) button.disabled = false;
-      next.hidden = true;
+      for (const button of buttons) button.disabled = false;
+      for (const [row, element] of elements) element.hidden = !described.controls[row].visible;
+      close.hidden = !opt.closable;
       setCaptions();
-      for (const cell of grid.rows[1].cells) cell.textContent = "";
+      for (const cell of grid.rows[shape.responseRow].cells) cell.textContent = "";
       copied.textContent = "";
       into.append(form);
       open();

@@ -12,6 +12,7 @@ placeholder):
                                 its own file, nor a data: URL a page's policy would refuse
       --reference BMP           tintmeterReference: the reference picture, rows filtered,
                                 deflated, base64
+      --window JSON             tintmeterWindow: the window description the core printed
       --translations TS...      tintmeterTranslations: {language: {source: translation}}
       --version V               tintmeterVersion
   --text NAME FILE       the file's text as it is (a style, data for a script)
@@ -38,7 +39,6 @@ import sys
 import xml.etree.ElementTree as ElementTree
 import zlib
 
-ROW_STRIDE_SIDE = 857  # the picture's side; its rows are padded to whole 4-byte words
 OWN_TRANSLATIONS = (pathlib.Path(__file__).parent / "translations").resolve()
 
 
@@ -48,7 +48,8 @@ def fail(message):
 
 def filtered_reference(bitmap: bytes) -> bytes:
     rows_offset = int.from_bytes(bitmap[10:14], "little")
-    stride = (ROW_STRIDE_SIDE * 3 + 3) // 4 * 4
+    width = int.from_bytes(bitmap[18:22], "little", signed=True)
+    stride = (width * 3 + 3) // 4 * 4  # three bytes a pixel, padded to whole 4-byte words
     out = bytearray(bitmap)
     row = rows_offset
     while row + stride <= len(bitmap):
@@ -113,6 +114,7 @@ def main():
     parser.add_argument("--text", nargs=2, action="append", default=[], metavar=("NAME", "FILE"))
     parser.add_argument("--engine", nargs=3, metavar=("VAR", "LOADER", "WASM"))
     parser.add_argument("--reference", type=pathlib.Path)
+    parser.add_argument("--window", type=pathlib.Path)
     parser.add_argument("--translations", nargs="+", type=pathlib.Path, default=[])
     parser.add_argument("--version")
     args = parser.parse_args()
@@ -125,6 +127,9 @@ def main():
     if args.reference:
         packed = base64.b64encode(deflate_raw(filtered_reference(args.reference.read_bytes())))
         data.append(f'var tintmeterReference = "{packed.decode()}";')
+    if args.window:
+        described = json.loads(args.window.read_text(encoding="utf-8"))
+        data.append(f"var tintmeterWindow = {json.dumps(described, ensure_ascii=False)};")
     if args.translations:
         texts = json.dumps(translations(args.translations), ensure_ascii=False, sort_keys=True)
         data.append(f"var tintmeterTranslations = {texts};")
@@ -137,7 +142,7 @@ def main():
             pathlib.Path(f).read_text(encoding="utf-8") for f in files]
         fills[name] = inline("\n".join(parts), f"script {name}")
     if data and not args.script:
-        fail("--engine, --reference, --translations and --version need a --script to go in")
+        fail("--engine, --reference, --window, --translations and --version need a --script to go in")
     for name, path in args.text:
         fills[name] = inline(pathlib.Path(path).read_text(encoding="utf-8"), path)
 

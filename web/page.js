@@ -22,24 +22,10 @@
   const tr = (source) => (language !== "ja" && tintmeterTranslations[language] &&
                           tintmeterTranslations[language][source]) || source;
 
-  // The observer's name, as `tintmeter --observer` takes it: null without ?observer, "" for a
-  // name the copied lines cannot carry (the threshold tool ends the name at the first colon).
-  function observerName() {
-    if (!parameters.has("observer")) return null;
-    const name = parameters.get("observer").trim();
-    const usable = name !== "" && !/[:\uFF1A\n\r]/.test(name) && !name.startsWith("#");
-    return usable ? name : "";
-  }
-  const observer = observerName();
-
-  // With an observer, each run's line as the next run empties the grid: in the page's memory
-  // only, gone with the tab, as the window keeps them.
-  const kept = [];
-  function sessionText(current) {
-    // The run in the grid counts once it has an answer; before any, the empty line says so.
-    const runs = kept.length === 0 || /[^-]/.test(current) ? [...kept, current] : kept;
-    return runs.map((run) => `${observer}: ${run}\n`).join("");
-  }
+  // With ?observer=NAME, a copy carries every run of the session, labelled, as
+  // `tintmeter --observer` has it; the core keeps the runs, in the page's memory only, gone with
+  // the tab.
+  const observer = parameters.has("observer") ? parameters.get("observer") : null;
 
   // Answers that nobody has copied yet: a reload or a closed tab would lose them without a
   // word, so the browser asks first.
@@ -52,18 +38,23 @@
 
   async function open() {
     const core = await tintmeterStartWithPictures();
-    const form = tintmeterForm(core, $("face"), {
+    // A name the lines cannot carry opens no session, as the window refuses to start with it:
+    // unlabelled or mislabelled runs would be found out only when the class's answers are read.
+    if (observer !== null &&
+        !core.ccall("tm_set_observer", "number", ["string"], [observer])) {
+      fail(tr(pageTexts.observerRefused) + JSON.stringify(observer));
+      return;
+    }
+    tintmeterForm(core, $("face"), {
       language, translations: tintmeterTranslations,
       texts: { noExact: pageTexts.noExact, copied: pageTexts.copied },
       beforeInput: core.makeTests,
       onAnswer() { uncopied = true; },
       onCopy() { uncopied = false; },
-      copyText: observer ? () => sessionText(form.answersLine()) : undefined,
       onNextRun() {
         // The next run empties the grid: what it held was the participant's to copy or leave,
         // or, with an observer, the session's, still there to copy with the rest.
-        if (observer) kept.push(form.answersLine());
-        else uncopied = false;
+        if (observer === null) uncopied = false;
         return false;
       },
       onClose() {
@@ -71,7 +62,7 @@
         $("ended").hidden = false;
       },
     });
-    document.title = tr(core.ccall("tm_window", "string", ["number"], [0]));
+    document.title = tr(tintmeterWindow.title);
     // The thirteen test pictures are made once the reference is on screen, as the desktop
     // window reads its set in after its first frame; a key or click before then waits for them.
     requestAnimationFrame(() => setTimeout(core.makeTests, 0));
@@ -82,12 +73,6 @@
     failure.textContent = text;
     failure.hidden = false;
   }
-  // A name the lines cannot carry opens no session, as the window refuses to start with it:
-  // unlabelled or mislabelled runs would be found out only when the class's answers are read.
-  if (observer === "") {
-    fail(tr(pageTexts.observerRefused) + JSON.stringify(parameters.get("observer")));
-  } else {
-    open().catch((error) =>
-      fail(tr(pageTexts.failure) + (error && error.message ? error.message : error)));
-  }
+  open().catch((error) =>
+    fail(tr(pageTexts.failure) + (error && error.message ? error.message : error)));
 })();

@@ -48,11 +48,6 @@ const info = {
   },
 };
 
-// The form's size in CSS pixels at a display scale of 1, and the picture's side in it: the
-// window description's client area (app/form1_description.h), which the tests hold this to as
-// drawn. Known without the core, so that a study can screen a participant's window before
-// loading anything.
-const kFormWidth = 1264, kFormHeight = 1009, kPictureSide = 857;
 
 // One core for every trial of the page: its pictures are made once, at the first trial.
 let sharedCore = null;
@@ -180,19 +175,21 @@ class TintmeterPlugin {
     load_callback();
     const core = await coreFor(false);
     const responses = [], rts = [];
+    const grid = tintmeterWindow.grid;
     core.page.form = {
       setCell(column, row, text) {
-        if (row === 1 && column > 0 && text) responses.push(text);
+        if (row === grid.responseRow && column >= grid.fixedColumns && text) responses.push(text);
       },
     };
     try {
+      core._tm_face(0, 0); // as the trial's form opens: no close button, a held key answers once
       core._tm_create(seed());
       const order = core.ccall("tm_run_order", "string", [], []);
-      core._tm_click(2);
+      core._tm_click(tintmeterWindow.roles.start);
       for (const label of order.split(" ")) {
         const answer = this.simulatedAnswer(Number(label));
         rts.push(String(answer.rt));
-        core._tm_key_press(answer.key.charCodeAt(0));
+        tintmeterKey(core, { key: answer.key, code: `Key${answer.key.toUpperCase()}` }, -1);
       }
       const data = this.jsPsych.pluginAPI.mergeSimulationData({
         answers: core.ccall("tm_answers_line", "string", [], []),
@@ -237,7 +234,11 @@ TintmeterPlugin.info = info;
 // picture one to one and everything around it. Where the viewport is smaller the form scrolls,
 // keeping the focused control and the status in view, but the participant cannot see it whole;
 // a study screens for it with jsPsych's browser-check (minimum_width, minimum_height).
+// Known from the window description alone, without the core, so that a study can screen a
+// participant's window before loading anything: the picture takes its own device pixels, in CSS
+// pixels rounded up as the core lays the form out, and the rest of the form is fixed.
 TintmeterPlugin.minimumViewport = (ratio = (typeof window !== "undefined" && window.devicePixelRatio) || 1) => ({
-  width: kFormWidth,
-  height: kFormHeight - kPictureSide + Math.ceil(kPictureSide / ratio - 1e-9),
+  width: tintmeterWindow.client.width,
+  height: tintmeterWindow.client.heightBesidePicture +
+          Math.ceil(tintmeterWindow.pictureSide / ratio - 1e-9),
 });

@@ -13,4 +13,6 @@ output, *command = sys.argv[1:]
 done = subprocess.run(command, stdout=subprocess.PIPE, check=False)
 if done.returncode != 0:
     sys.exit(f"run_to_file.py: {command[0]} exited with {done.returncode}")
+if not done.stdout.strip():
+    sys.exit(f"run_to_file.py: {command[-1]} printed nothing")
 pathlib.Path(output).write_bytes(done.stdout)

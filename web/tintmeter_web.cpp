@@ -1,19 +1,23 @@
-// The browser edition's core: the experiment's own procedure, run order and magenta mix, behind a
-// small C interface the page calls, and the procedure's window operations answered by the page's
-// script. Plain exported functions, not generated bindings, so that nothing needs eval under the
-// page's Content-Security-Policy.
+// The browser edition's core: the experiment's own procedure, run order and magenta mix, and the
+// window's own keyboard, layout and session record (window/), behind a small C interface the
+// page calls; the procedure's window operations are answered by the page's script. Plain
+// exported functions, not generated bindings, so that nothing needs eval under the page's
+// Content-Security-Policy.
 //
-// The page hands over the reference picture as the build stored it (see web/make_page.py), asks
-// for the pictures to be made, then calls the handlers. Pictures stay in this module's memory, and
-// so does the run order: the page is handed a picture's pixels to draw and keeps nothing of which
-// one it was where the document or a screen reader could show it. The jsPsych plugin asks for the
-// order once its run is over, for the host's data.
-#include "app/form1_description.h"
+// The page hands over the reference picture as the build stored it (see web/make_face.py), asks
+// for the pictures to be made, then hands on its clicks and keys. Pictures stay in this module's
+// memory, and so does the run order: the page is handed a picture's pixels to draw and keeps
+// nothing of which one it was where the document or a screen reader could show it. The jsPsych
+// plugin asks for the order once its run is over, for the host's data.
 #include "build_config.h"
 #include "experiment/trial_procedure.h"
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
 #include "stimuli/stored_form.h"
+#include "window/description.h"
+#include "window/keys.h"
+#include "window/description_json.h"
+#include "window/session.h"
 
 #include <algorithm>
 #include <array>
@@ -22,14 +26,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
 namespace experiment = tintmeter::experiment;
 namespace stimuli = tintmeter::stimuli;
-namespace app = tintmeter::app;
+namespace window = tintmeter::window;
 
 // Calls into the page, which answers them in its script (Module.page). A picture is handed over
 // as a view of its pixels in this module's memory, with its place in the set (kSetLevels' order)
@@ -38,14 +41,14 @@ namespace app = tintmeter::app;
 EM_JS(void, pageShowPicture, (int slot, const std::uint8_t* rgba, int side), {
     Module.page.showPicture(slot, new Uint8ClampedArray(HEAPU8.buffer, rgba, side * side * 4), side);
 });
-EM_JS(void, pageSetCaption, (int control, const char* text), {
-    Module.page.setCaption(control, UTF8ToString(text));
+EM_JS(void, pageSetCaption, (int row, const char* text), {
+    Module.page.setCaption(row, UTF8ToString(text));
 });
-EM_JS(void, pageSetVisible, (int control, int visible), {
-    Module.page.setVisible(control, visible !== 0);
+EM_JS(void, pageSetVisible, (int row, int visible), {
+    Module.page.setVisible(row, visible !== 0);
 });
-EM_JS(void, pageSetActiveControl, (int control), {
-    Module.page.setActiveControl(control);
+EM_JS(void, pageSetActiveControl, (int row), {
+    Module.page.setActiveControl(row);
 });
 EM_JS(void, pageSetCell, (int column, int row, const char* text), {
     Module.page.setCell(column, row, UTF8ToString(text));
@@ -105,6 +108,8 @@ std::vector<std::uint8_t> canvasPixels(const stimuli::Image& image) {
     return rgba;
 }
 
+// The procedure's window operations, each control named to the page by its row of the window
+// description.
 class PageForm final : public experiment::FormOps {
 public:
     void showPicture(experiment::Holder holder) override {
@@ -114,39 +119,47 @@ public:
         }
     }
     void setCaption(experiment::Control control, std::string_view text) override {
-        pageSetCaption(static_cast<int>(control), std::string(text).c_str());
+        pageSetCaption(static_cast<int>(window::rowOf(control)), std::string(text).c_str());
     }
     // The order labels lie under the grid on the desktop, never seen; the page has none, so the
     // run order is nowhere in the document.
     void setCaption(experiment::OrderLabel, std::string_view) override {}
     void setVisible(experiment::Control control, bool visible) override {
-        pageSetVisible(static_cast<int>(control), visible ? 1 : 0);
+        const std::size_t row = window::rowOf(control);
+        shown[row] = visible;
+        pageSetVisible(static_cast<int>(row), visible ? 1 : 0);
     }
     void setActiveControl(experiment::Control control) override {
-        pageSetActiveControl(static_cast<int>(control));
+        pageSetActiveControl(static_cast<int>(window::rowOf(control)));
     }
     void setCell(int column, int row, std::string_view text) override {
-        if (column >= 0 && column < kColumns && row >= 0 && row < app::kGrid.rows) {
-            cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
-        }
         pageSetCell(column, row, std::string(text).c_str());
     }
 
-    static constexpr int kColumns = experiment::kLevelCount + 1;
-    // The grid's texts, as the desktop grid owns its own: the copied line is read from here.
-    std::array<std::array<std::string, kColumns>, 2> cells;
+    // The controls on show, as the keyboard needs to know them: those anyone can see that start
+    // visible (and the close button only where the face has one), then as the procedure shows
+    // and hides them.
+    void open(bool closable) {
+        for (std::size_t row = 0; row < window::kControls.size(); ++row) {
+            shown[row] = window::kControls[row].visible && window::canBeSeen(row);
+        }
+        shown[window::kCloseButtonRow] = closable;
+    }
+    window::ShownControls shown;
     // One picture a level of the set, in the order of kSetLevels, as the canvas takes them; empty
     // until made.
     std::vector<std::vector<std::uint8_t>> pictures;
 };
 
-static_assert(app::kGrid.rows == 2 && experiment::kResponseRow == 1);
-
 struct Session {
-    PageForm form;
+    PageForm page;
+    window::RecordedForm form{page};
+    window::SessionRecord record;
     std::unique_ptr<experiment::TrialProcedure> procedure;
     std::optional<stimuli::Image> reference; // until the test pictures are made
-    std::string error;
+    bool closable = true;
+    bool repeatsAnswer = true;
+    bool ended = false;
     std::string text; // the last string handed to the page
 };
 
@@ -160,13 +173,16 @@ const char* handOut(std::string text) {
     return session().text.c_str();
 }
 
-const app::ControlDescription* controlNamed(std::string_view name) {
-    for (const app::ControlDescription& control : app::kControls) {
-        if (control.name == name) {
-            return &control;
-        }
-    }
-    return nullptr;
+// A decision as the page reads it: {"fate", "click", "focus", "release", "copy"}, each control a
+// row of the window description or -1 for none.
+std::string decisionJson(const window::KeyDecision& decision) {
+    const auto row = [](std::size_t r) {
+        return r == window::kNoControl ? std::string("-1") : std::to_string(r);
+    };
+    return "{\"fate\":\"" + std::string(window::nameOf(decision.fate)) + "\",\"click\":" +
+           row(decision.click) + ",\"focus\":" + row(decision.focus) +
+           ",\"release\":" + row(decision.release) +
+           ",\"copy\":" + (decision.copy ? "true" : "false") + "}";
 }
 
 } // namespace
@@ -191,8 +207,8 @@ EMSCRIPTEN_KEEPALIVE const char* tm_make_reference() {
                        std::to_string(stimuli::kSide) + " x " + std::to_string(stimuli::kSide));
     }
     s.reference = std::move(reference.value());
-    s.form.pictures.assign(stimuli::kSetLevels.size(), {});
-    s.form.pictures[slotOf(experiment::kReferenceHolder)] =
+    s.page.pictures.assign(stimuli::kSetLevels.size(), {});
+    s.page.pictures[slotOf(experiment::kReferenceHolder)] =
         canvasPixels(applyMix(s.reference->view(), *stimuli::mixCurves(stimuli::kReferenceLevel)));
     return handOut("");
 }
@@ -207,50 +223,114 @@ EMSCRIPTEN_KEEPALIVE void tm_make_tests() {
         return;
     }
     for (std::size_t slot = 0; slot < stimuli::kSetLevels.size(); ++slot) {
-        if (s.form.pictures[slot].empty()) {
-            s.form.pictures[slot] = canvasPixels(
+        if (s.page.pictures[slot].empty()) {
+            s.page.pictures[slot] = canvasPixels(
                 applyMix(s.reference->view(), *stimuli::mixCurves(stimuli::kSetLevels[slot])));
         }
     }
     s.reference.reset();
 }
 
-// FormCreate with the page's seed.
+// The face's own choices: whether it shows the close button (a study inside a host has none,
+// and so no access key C), and whether a held key answers at each repeat.
+EMSCRIPTEN_KEEPALIVE void tm_face(int closable, int repeatsAnswer) {
+    Session& s = session();
+    s.closable = closable != 0;
+    s.repeatsAnswer = repeatsAnswer != 0;
+}
+
+// FormCreate with the page's seed: a new procedure, its controls as the window opens, its session
+// open again.
 EMSCRIPTEN_KEEPALIVE void tm_create(std::uint32_t seed) {
     Session& s = session();
+    s.ended = false;
+    s.page.open(s.closable);
     s.procedure = std::make_unique<experiment::TrialProcedure>(s.form, [seed] { return seed; });
     s.procedure->FormCreate();
 }
 
-// The click handlers of the start and next-run buttons: 2 for BitBtn2Click, 3 for BitBtn3Click.
-EMSCRIPTEN_KEEPALIVE void tm_click(int button) {
+// A click on the button of that row of the window description: its handler runs. The next run
+// empties the grid, so with an observer its run joins the session's first.
+EMSCRIPTEN_KEEPALIVE void tm_click(int row) {
     Session& s = session();
-    if (!s.procedure) {
+    if (!s.procedure || row < 0 || static_cast<std::size_t>(row) >= window::kControls.size()) {
         return;
     }
-    if (button == 2) {
+    switch (window::kControls[static_cast<std::size_t>(row)].click) {
+    case window::ClickHandler::NoClick:
+        break;
+    case window::ClickHandler::Button1Click:
+        s.procedure->Button1Click();
+        break;
+    case window::ClickHandler::BitBtn2Click:
         s.procedure->BitBtn2Click();
-    } else if (button == 3) {
+        break;
+    case window::ClickHandler::BitBtn3Click:
+        s.record.nextRun(s.form.answersLine());
         s.procedure->BitBtn3Click();
+        break;
     }
 }
 
-// A typed character, one UTF-16 code unit, as the key preview hands it on.
-EMSCRIPTEN_KEEPALIVE void tm_key_press(int unit) {
-    if (session().procedure) {
-        session().procedure->FormKeyPress(static_cast<char16_t>(unit));
+// The participant ended the session (the close button): from now on only the copy keys work.
+EMSCRIPTEN_KEEPALIVE void tm_end_session() {
+    session().ended = true;
+}
+
+// A key pressed, as the page's keydown gives it: what it is for (a name of
+// window::kKeyCodeNames), the one or two UTF-16 code units it types (0 for none), its modifiers,
+// whether it repeats because held and whether an input method holds it, and the row of the
+// focused control (-1 for none). The characters it types reach the procedure's FormKeyPress
+// here; the rest of the decision comes back for the page to carry out (decisionJson).
+EMSCRIPTEN_KEEPALIVE const char* tm_key(const char* code, int unit0, int unit1, int shift, int ctrl,
+                                        int alt, int meta, int repeat, int composing,
+                                        int focused) {
+    Session& s = session();
+    window::Key key{.code = window::keyCodeNamed(code),
+                    .text = {},
+                    .shift = shift != 0,
+                    .ctrl = ctrl != 0,
+                    .alt = alt != 0,
+                    .meta = meta != 0,
+                    .repeat = repeat != 0,
+                    .composing = composing != 0};
+    for (const int unit : {unit0, unit1}) {
+        if (unit != 0) {
+            key.text.push_back(static_cast<char16_t>(unit));
+        }
     }
+    const window::KeyContext context{
+        .focused = focused >= 0 ? static_cast<std::size_t>(focused) : window::kNoControl,
+        .shown = s.page.shown,
+        .repeatsAnswer = s.repeatsAnswer,
+        .ended = s.ended};
+    const window::KeyDecision decision = window::decideKey(key, context);
+    if (s.procedure) {
+        for (const char16_t unit : decision.preview) {
+            s.procedure->FormKeyPress(unit);
+        }
+    }
+    return handOut(decisionJson(decision));
 }
 
 // The current run's answers in the grid's order, Y, N or - for a level without one: the line the
 // threshold tool reads.
 EMSCRIPTEN_KEEPALIVE const char* tm_answers_line() {
-    std::string line;
-    const auto& answers = session().form.cells[experiment::kResponseRow];
-    for (std::size_t column = 1; column < answers.size(); ++column) {
-        line += answers[column].empty() ? std::string("-") : answers[column];
-    }
-    return handOut(line);
+    return handOut(session().form.answersLine());
+}
+
+// Sets the observer whose every run a copy labels, trimmed; 0 where the name cannot label a
+// line (then no observer is set).
+EMSCRIPTEN_KEEPALIVE int tm_set_observer(const char* name) {
+    const std::optional<std::string> usable = window::observerName(name);
+    session().record.setObserver(usable.value_or(""));
+    return usable ? 1 : 0;
+}
+
+// What the copy command puts on the clipboard: the run in the grid, or with an observer every
+// run of the session so far, labelled.
+EMSCRIPTEN_KEEPALIVE const char* tm_copied_text() {
+    return handOut(session().record.copiedText(session().form.answersLine()));
 }
 
 // The current run's levels in the order shown, their labels joined by spaces: the plugin's
@@ -273,86 +353,9 @@ EMSCRIPTEN_KEEPALIVE const char* tm_run_order() {
     return handOut(line);
 }
 
-// A field of the window description's control `name`: 0 caption, 1 left, 2 top, 3 width,
-// 4 height, 5 visible, 6 tab order. Numbers come back as decimal text. Empty for an unknown name.
-EMSCRIPTEN_KEEPALIVE const char* tm_control(const char* name, int field) {
-    const app::ControlDescription* control = controlNamed(name);
-    if (!control) {
-        return handOut("");
-    }
-    switch (field) {
-    case 0:
-        return handOut(std::string(control->caption));
-    case 1:
-        return handOut(std::to_string(control->left));
-    case 2:
-        return handOut(std::to_string(control->top));
-    case 3:
-        return handOut(std::to_string(control->width));
-    case 4:
-        return handOut(std::to_string(control->height));
-    case 5:
-        return handOut(control->visible ? "1" : "0");
-    case 6:
-        return handOut(std::to_string(control->tabOrder));
-    default:
-        return handOut("");
-    }
-}
-
-// Texts and figures of the window that belong to no single control.
-//   0 the window's title          1 the display's accessible name  2 the grid's accessible name
-//   3 the font families, by commas 4 the font's pixel height        5 the grid's column widths
-//   6 the grid's row height        7 the grid's line width          8 client width, height
-//   9 the copy command's caption
-EMSCRIPTEN_KEEPALIVE const char* tm_window(int field) {
-    auto join = [](const auto& items) {
-        std::string out;
-        for (const auto& item : items) {
-            if (!out.empty()) {
-                out += ",";
-            }
-            if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string_view>) {
-                out += item;
-            } else {
-                out += std::to_string(item);
-            }
-        }
-        return out;
-    };
-    switch (field) {
-    case 0:
-        return handOut(std::string(tintmeter::kCaptionSetting.empty()
-                                       ? app::kDefaultCaption
-                                       : tintmeter::kCaptionSetting));
-    case 1:
-        return handOut(std::string(app::kDisplayAccessibleName));
-    case 2:
-        return handOut(std::string(app::kGridAccessibleName));
-    case 3: {
-        std::vector<std::string_view> families{app::kFontName};
-        families.insert(families.end(), app::kFontStandIns.begin(), app::kFontStandIns.end());
-        // A browser may run anywhere: Windows' Japanese fonts follow for its Japanese text.
-        families.insert(families.end(), app::kWindowsJapaneseFontNames.begin(),
-                        app::kWindowsJapaneseFontNames.end());
-        return handOut(join(families));
-    }
-    case 4:
-        return handOut(std::to_string(app::kFontPixelHeight));
-    case 5:
-        return handOut(join(app::kGridColumnWidths));
-    case 6:
-        return handOut(std::to_string(app::kGrid.rowHeight));
-    case 7:
-        return handOut(std::to_string(app::kGrid.lineWidth));
-    case 8:
-        return handOut(std::to_string(app::kClientWidth) + "," +
-                       std::to_string(app::kClientHeight));
-    case 9:
-        return handOut(std::string(app::kCopyAnswersCaption));
-    default:
-        return handOut("");
-    }
+// Where the controls stand at `ratio` device pixels per CSS pixel (window::layoutJson).
+EMSCRIPTEN_KEEPALIVE const char* tm_layout(double ratio) {
+    return handOut(window::layoutJson(ratio));
 }
 
 } // extern "C"

@@ -96,18 +96,6 @@ TEST(ReadOptions, SaysWhatIsWrongWithTheFirstWrongArgument) {
     }
 }
 
-TEST(ObserverError, RefusesWhatCannotLabelACopiedLine) {
-    const std::pair<const char*, bool> names[] = {
-        {"anna", true},  {"Anna Lee", true}, {"a#1", true},   {"Zoë", true},
-        {"", false},     {"a:b", false},     {"a：b", false}, {"#a", false},
-        {"a\nb", false}, {"a\rb", false},    {":", false},
-    };
-    for (const auto& [name, allowed] : names) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(!observerError(QString::fromUtf8(name)).has_value(), allowed);
-    }
-}
-
 TEST(Usage, NamesEveryOptionAndTheLanguages) {
     const std::string text = usage();
     EXPECT_TRUE(text.starts_with("usage: tintmeter [--language CODE] [--observer NAME]\n"));

@@ -85,6 +85,8 @@ TEST(ObserverName, IsTrimmedAndMustBeAbleToLabelALine) {
         {"#7", std::nullopt},
         {" #7", std::nullopt},
         {"7#", "7#"},
+        {"Zoë", "Zoë"},
+        {":", std::nullopt},
     };
     for (const auto& [given, name] : cases) {
         EXPECT_EQ(observerName(given), name) << given;
