@@ -4,13 +4,13 @@
 <context>
     <name>TForm1</name>
     <message>
-        <location filename="../app/form1_description.h" line="+55"/>
+        <location filename="../window/description.h" line="+59"/>
         <source>色の恒常性錯視の閾値測定（恒常法）（イチゴ・マゼンタ被覆版）&#x3000;tintmeter 2026</source>
         <extracomment>The window&apos;s title: what is measured, the method, the variant, then the credit.</extracomment>
         <translation>Mesure du seuil d’une illusion de constance des couleurs (méthode des stimuli constants) (fraises, voile magenta) — tintmeter 2026</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>刺激画像</source>
         <extracomment>What a screen reader calls the picture the participant judges.</extracomment>
         <translation>Image du stimulus</translation>
@@ -28,7 +28,7 @@
         <translation>Copier les réponses</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+64"/>
         <source>イチゴが緑色に見える場合は、 Y&#x3000;のキーを押して下さい。</source>
         <extracomment>Instruction at the top left. Name the key as printed on the keyboard: Y.</extracomment>
         <translation>Si les fraises vous paraissent vertes, appuyez sur la touche Y.</translation>
