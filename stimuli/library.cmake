@@ -10,11 +10,13 @@ add_library(tintmeter_stimulus_geometry INTERFACE)
 target_include_directories(tintmeter_stimulus_geometry INTERFACE
     ${CMAKE_CURRENT_BINARY_DIR}/include)
 
-# The magenta mix, the stored bitmap form and the rules of a set; shared by the build step that
-# embeds the set, the stimulus tool, the tests and the browser's core.
+# The magenta mix, the stored bitmap form, the rules of a set and the picture reduced in linear
+# light for small screens; shared by the build step that embeds the set, the stimulus tool, the
+# tests and the browser's core.
 add_library(tintmeter_stimuli STATIC
     ${CMAKE_CURRENT_LIST_DIR}/files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/magenta_mix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/reduce.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stimulus_set.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stored_form.cpp)
 target_include_directories(tintmeter_stimuli PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
