@@ -1,6 +1,7 @@
 #include "window/description_json.h"
 
 #include "window/description.h"
+#include "window/host_layout.h"
 #include "window/layout.h"
 
 #include <string_view>
@@ -93,6 +94,28 @@ std::string descriptionJson(std::string_view title) {
     out += ",\"client\":{\"width\":" + std::to_string(kClientWidth) +
            ",\"height\":" + std::to_string(kClientHeight) +
            ",\"heightBesidePicture\":" + std::to_string(kClientHeight - display.height) + '}';
+    // The host's layout, as far as a screen check needs it before a core is loaded: what it
+    // needs besides the picture, with and without the answers and the touch buttons.
+    out += ",\"host\":{\"fontPixelHeight\":" + std::to_string(kHostFontPixelHeight) +
+           ",\"lineHeight\":" + std::to_string(kHostLineHeight) + ",\"minimum\":{";
+    bool first = true;
+    for (const bool answers : {true, false}) {
+        for (const bool touch : {false, true}) {
+            const HostMinimum minimum = hostMinimum(answers, touch);
+            out += first ? "" : ",";
+            first = false;
+            appendString(out, std::string(answers ? "answers" : "plain") + (touch ? "Touch" : ""));
+            out += ":{\"stackedWidth\":" + std::to_string(minimum.stackedWidth) +
+                   ",\"stackedHeightBesidePicture\":" +
+                   std::to_string(minimum.stackedHeightBesidePicture) +
+                   ",\"besideWidthBesidePicture\":" +
+                   std::to_string(minimum.besideWidthBesidePicture) +
+                   ",\"besideHeightBesidePicture\":" +
+                   std::to_string(minimum.besideHeightBesidePicture) +
+                   ",\"besideColumnHeight\":" + std::to_string(minimum.besideColumnHeight) + '}';
+        }
+    }
+    out += "}}";
     out += ",\"grid\":{\"columnWidths\":";
     appendArray(out, kGridColumnWidths, [&](int width) { out += std::to_string(width); });
     out += ",\"rows\":" + std::to_string(kGrid.rows) +
@@ -110,7 +133,7 @@ std::string descriptionJson(std::string_view title) {
         {"next", rowOf(experiment::Control::NextRunButton)},
         {"status", rowOf(experiment::Control::StatusLabel)},
     };
-    bool first = true;
+    first = true;
     for (const auto& [role, row] : roles) {
         out += first ? "" : ",";
         first = false;
@@ -148,6 +171,30 @@ std::string layoutJson(double ratio) {
     appendRect(out, layout.copyCommand);
     out += ",\"copyNote\":";
     appendRect(out, layout.copyNote);
+    return out + '}';
+}
+
+std::string hostLayoutJson(const HostRequest& request) {
+    const HostLayout layout = hostLayOut(request);
+    std::string out = std::string("{\"fits\":") + (layout.fits ? "true" : "false") +
+                      ",\"arrangement\":\"" +
+                      (layout.arrangement == HostArrangement::Beside ? "beside" : "stacked") + '"';
+    const std::pair<std::string_view, const Rect*> places[] = {
+        {"prompt", &layout.prompt}, {"display", &layout.display}, {"status", &layout.status},
+        {"button", &layout.button}, {"grid", &layout.grid},       {"yes", &layout.yes},
+        {"no", &layout.no},
+    };
+    for (const auto& [name, rect] : places) {
+        out += ',';
+        appendString(out, name);
+        out += ':';
+        appendRect(out, *rect);
+    }
+    out += ",\"cellWidth\":" + std::to_string(layout.cellWidth) +
+           ",\"size\":[" + std::to_string(layout.width) + ',' + std::to_string(layout.height) +
+           "],\"largestSide\":" + std::to_string(largestFittingSide(request)) + ",\"zoom\":";
+    const std::optional<int> zoom = zoomThatFits(request);
+    out += zoom ? std::to_string(*zoom) : "null";
     return out + '}';
 }
 

@@ -3,6 +3,8 @@
 // so that no fact of the window is written a second time in script.
 #pragma once
 
+#include "window/host_layout.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,11 @@ std::string descriptionJson(std::string_view title);
 // {"shift", "client": [w, h], "controls": [[left, top, width, height], ...], "copyCommand",
 // "copyNote"}.
 std::string layoutJson(double ratio);
+
+// The host's layout for `request` (hostLayOut): {"fits", "arrangement": "stacked" or "beside",
+// "prompt", "display", "status", "button", "grid", "yes", "no": [left, top, width, height],
+// "cellWidth", "size": [w, h], "largestSide": the largest picture side in device pixels that
+// fits (largestFittingSide), "zoom": the zoom step that would fit it one to one, or null}.
+std::string hostLayoutJson(const HostRequest& request);
 
 } // namespace tintmeter::window

@@ -8,6 +8,8 @@ add_library(tintmeter_window_rules STATIC
     ${CMAKE_CURRENT_LIST_DIR}/description_json.cpp
     ${CMAKE_CURRENT_LIST_DIR}/description_json.h
     ${CMAKE_CURRENT_LIST_DIR}/grid_shape.h
+    ${CMAKE_CURRENT_LIST_DIR}/host_layout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host_layout.h
     ${CMAKE_CURRENT_LIST_DIR}/keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keys.h
     ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
