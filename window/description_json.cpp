@@ -115,7 +115,9 @@ std::string descriptionJson(std::string_view title) {
                    ",\"besideColumnHeight\":" + std::to_string(minimum.besideColumnHeight) + '}';
         }
     }
-    out += "}}";
+    out += "},\"zoomOutSteps\":";
+    appendArray(out, kZoomOutSteps, [&](int percent) { out += std::to_string(percent); });
+    out += '}';
     out += ",\"grid\":{\"columnWidths\":";
     appendArray(out, kGridColumnWidths, [&](int width) { out += std::to_string(width); });
     out += ",\"rows\":" + std::to_string(kGrid.rows) +
@@ -192,10 +194,8 @@ std::string hostLayoutJson(const HostRequest& request) {
     }
     out += ",\"cellWidth\":" + std::to_string(layout.cellWidth) +
            ",\"size\":[" + std::to_string(layout.width) + ',' + std::to_string(layout.height) +
-           "],\"largestSide\":" + std::to_string(largestFittingSide(request)) + ",\"zoom\":";
-    const std::optional<int> zoom = zoomThatFits(request);
-    out += zoom ? std::to_string(*zoom) : "null";
-    return out + '}';
+           "]}";
+    return out;
 }
 
 } // namespace tintmeter::window

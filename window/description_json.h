@@ -23,8 +23,7 @@ std::string layoutJson(double ratio);
 
 // The host's layout for `request` (hostLayOut): {"fits", "arrangement": "stacked" or "beside",
 // "prompt", "display", "status", "button", "grid", "yes", "no": [left, top, width, height],
-// "cellWidth", "size": [w, h], "largestSide": the largest picture side in device pixels that
-// fits (largestFittingSide), "zoom": the zoom step that would fit it one to one, or null}.
+// "cellWidth", "size": [w, h]}.
 std::string hostLayoutJson(const HostRequest& request);
 
 } // namespace tintmeter::window

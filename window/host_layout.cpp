@@ -158,36 +158,6 @@ HostMinimum hostMinimum(bool answers, bool touch) {
     };
 }
 
-int largestFittingSide(HostRequest request) {
-    // Fitting only grows as the side shrinks, so the largest side is found by halving.
-    int low = 0, high = std::min(request.pictureSide, stimuli::kSide);
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        request.pictureSide = mid;
-        if (hostLayOut(request).fits) {
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return low;
-}
-
-std::optional<int> zoomThatFits(const HostRequest& request) {
-    for (const int percent : kZoomOutSteps) {
-        HostRequest zoomed = request;
-        const double scale = percent / 100.0;
-        zoomed.ratio = request.ratio * scale;
-        // The same device pixels hold more layout pixels; the browser floors what it reports.
-        zoomed.viewportWidth = static_cast<int>(std::floor(request.viewportWidth / scale + 1e-9));
-        zoomed.viewportHeight = static_cast<int>(std::floor(request.viewportHeight / scale + 1e-9));
-        if (hostLayOut(zoomed).fits) {
-            return percent;
-        }
-    }
-    return std::nullopt;
-}
-
 std::string hostStatus(std::string_view caption) {
     const bool count = !caption.empty() && std::all_of(caption.begin(), caption.end(), [](char c) {
         return c >= '0' && c <= '9';

@@ -14,7 +14,6 @@
 #include "window/layout.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,16 +80,9 @@ struct HostMinimum {
 };
 HostMinimum hostMinimum(bool answers, bool touch);
 
-// The largest picture side in device pixels, not above the picture's own, that the request's
-// viewport holds in either arrangement; 0 where it holds none.
-int largestFittingSide(HostRequest request);
-
-// Browser zoom steps, in percent, that Chromium and Firefox both offer below 100 %.
+// Browser zoom steps, in percent, that Chromium and Firefox both offer below 100 %: a face
+// that advises zooming out names one of these.
 inline constexpr std::array<int, 4> kZoomOutSteps{90, 80, 67, 50};
-
-// The first zoom step, taken from 100 %, at which the request's viewport (the same device
-// pixels, more layout pixels) would hold the picture one to one; none where no step would.
-std::optional<int> zoomThatFits(const HostRequest& request);
 
 // The status as the host shows it: a presentation's number as "7 / 13"; any other caption (the
 // run's end) as it is.

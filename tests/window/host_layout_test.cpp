@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace tintmeter::window {
 namespace {
@@ -41,7 +42,7 @@ TEST(HostLayout, FitsTheScreensParticipantsHaveInFullScreen) {
         bool answers;
         bool fits;
         HostArrangement arrangement;
-        int largestSide; // device pixels
+        int largestSide; // device pixels: the largest picture that fits
     };
     using enum HostArrangement;
     const Case cases[] = {
@@ -67,7 +68,14 @@ TEST(HostLayout, FitsTheScreensParticipantsHaveInFullScreen) {
         const HostLayout layout = hostLayOut(request);
         EXPECT_EQ(layout.fits, c.fits) << c.screen;
         EXPECT_EQ(layout.arrangement, c.arrangement) << c.screen;
-        EXPECT_EQ(largestFittingSide(request), c.largestSide) << c.screen;
+        // The side a reduction would take: it fits, a pixel more would not.
+        if (c.largestSide < 857) {
+            HostRequest reduced = request;
+            reduced.pictureSide = c.largestSide;
+            EXPECT_TRUE(hostLayOut(reduced).fits) << c.screen;
+            reduced.pictureSide = c.largestSide + 1;
+            EXPECT_FALSE(hostLayOut(reduced).fits) << c.screen;
+        }
         const int box = static_cast<int>(std::ceil(857 / c.ratio - 1e-9));
         EXPECT_EQ(layout.display.width, box) << c.screen;
         EXPECT_EQ(layout.display.height, box) << c.screen;
@@ -116,30 +124,6 @@ TEST(HostLayout, AReducedPictureTakesItsOwnSmallerBox) {
     const HostLayout layout = hostLayOut(request);
     EXPECT_TRUE(layout.fits);
     EXPECT_EQ(layout.display.width, 752);
-    EXPECT_EQ(largestFittingSide(request), 752) << "never larger than the picture asked for";
-}
-
-TEST(HostLayout, SaysWhichZoomStepWouldShowThePictureOneToOne) {
-    struct Case {
-        const char* what;
-        int width;
-        int height;
-        double ratio;
-        std::optional<int> zoom;
-    };
-    const Case cases[] = {
-        // 879 device pixels high at 1.5: 24 layout pixels of margin cost 36 device pixels, at
-        // 90 % (1.35) only 21.6.
-        {"879 device pixels high at 1.5", 1280, 586, 1.5, 90},
-        {"already fits", 1920, 1080, 1.0, 90},
-        // 768 device pixels hold no 857 at any zoom.
-        {"1366x768", 1366, 768, 1.0, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const HostRequest request{.ratio = c.ratio, .viewportWidth = c.width,
-                                  .viewportHeight = c.height};
-        EXPECT_EQ(zoomThatFits(request), c.zoom) << c.what;
-    }
 }
 
 TEST(HostLayout, TheStatusCountsOutOfThirteen) {
