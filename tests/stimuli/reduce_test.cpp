@@ -35,6 +35,10 @@ Image noise(int width, int height, std::uint32_t seed) {
     return image;
 }
 
+std::uint8_t channelOf(Rgb p, std::size_t channel) {
+    return channel == 0 ? p.red : channel == 1 ? p.green : p.blue;
+}
+
 std::array<double, 256> linearOfCodes() {
     std::array<double, 256> table{};
     for (std::size_t v = 0; v < 256; ++v) {
@@ -45,16 +49,13 @@ std::array<double, 256> linearOfCodes() {
 
 // The reduction as defined, in floating point: the footprint of output pixel j along an axis
 // is [j * from / to, (j + 1) * from / to) of the input's pixels. Where the exact mean encodes
-// to within a hair of a half, either neighbour is right; the codes returned are then -1.
-struct Expected {
-    std::vector<int> codes; // row-major, three a pixel: red, green, blue
-};
-
-Expected byDefinition(const Image& picture, int width, int height) {
+// to within a hair of a half, either neighbour is right; the code returned is then -1. Codes
+// row-major, three a pixel: red, green, blue.
+std::vector<int> byDefinition(const Image& picture, int width, int height) {
     static const std::array<double, 256> linear = linearOfCodes();
     const double sx = static_cast<double>(picture.width()) / width;
     const double sy = static_cast<double>(picture.height()) / height;
-    Expected expected;
+    std::vector<int> expected;
     for (int j = 0; j < height; ++j) {
         for (int i = 0; i < width; ++i) {
             std::array<double, 3> sum{};
@@ -65,16 +66,15 @@ Expected byDefinition(const Image& picture, int width, int height) {
                      ++x) {
                     const double wx =
                         std::min<double>(x + 1, (i + 1) * sx) - std::max<double>(x, i * sx);
-                    const Rgb p = picture.pixel(x, y);
-                    sum[0] += wx * wy * linear[p.red];
-                    sum[1] += wx * wy * linear[p.green];
-                    sum[2] += wx * wy * linear[p.blue];
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        sum[c] += wx * wy * linear[channelOf(picture.pixel(x, y), c)];
+                    }
                 }
             }
             for (const double s : sum) {
                 const double code = 255.0 * encodeSrgb(s / (sx * sy));
                 const bool nearHalf = std::abs(code - std::floor(code) - 0.5) < 1e-6;
-                expected.codes.push_back(nearHalf ? -1 : static_cast<int>(std::lround(code)));
+                expected.push_back(nearHalf ? -1 : static_cast<int>(std::lround(code)));
             }
         }
     }
@@ -188,14 +188,14 @@ TEST(ReduceInLinearLight, EveryPixelIsTheEncodedMeanOfItsFootprint) {
                      << c.inWidth << " x " << c.inHeight << " to " << c.width << " x " << c.height);
         const Image picture = noise(c.inWidth, c.inHeight, 12345);
         const Image out = reduced(picture, c.width, c.height);
-        const Expected expected = byDefinition(picture, c.width, c.height);
+        const std::vector<int> expected = byDefinition(picture, c.width, c.height);
         int differing = 0;
         std::size_t k = 0;
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 const Rgb p = out.pixel(x, y);
                 for (const int code : {int(p.red), int(p.green), int(p.blue)}) {
-                    const int want = expected.codes[k++];
+                    const int want = expected[k++];
                     if (want >= 0 && code != want && differing++ < 5) {
                         ADD_FAILURE()
                             << "at (" << x << ", " << y << "): " << code << ", not " << want;
@@ -219,8 +219,7 @@ TEST(ReduceInLinearLight, KeepsTheMeanLightWithinTheRoundingAtAFractionalFactor)
         double sum = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                const Rgb p = image.pixel(x, y);
-                sum += linear[channel == 0 ? p.red : channel == 1 ? p.green : p.blue];
+                sum += linear[channelOf(image.pixel(x, y), channel)];
             }
         }
         return sum / (static_cast<double>(image.width()) * image.height());
@@ -229,8 +228,7 @@ TEST(ReduceInLinearLight, KeepsTheMeanLightWithinTheRoundingAtAFractionalFactor)
         double sum = 0;
         for (int y = 0; y < out.height(); ++y) {
             for (int x = 0; x < out.width(); ++x) {
-                const Rgb p = out.pixel(x, y);
-                const std::size_t v = channel == 0 ? p.red : channel == 1 ? p.green : p.blue;
+                const std::size_t v = channelOf(out.pixel(x, y), channel);
                 const double below = v > 0 ? linear[v] - linear[v - 1] : 0;
                 const double above = v < 255 ? linear[v + 1] - linear[v] : 0;
                 sum += std::max(below, above) / 2;
