@@ -168,6 +168,10 @@ constexpr std::size_t controlRow(std::string_view name) {
 inline constexpr std::size_t kDisplayRow = controlRow("ImageV");
 inline constexpr std::size_t kGridRow = controlRow("StringGrid1");
 inline constexpr std::size_t kCloseButtonRow = controlRow("BitBtn1");
+// The instructions at the top left, in reading order: a host's trial says them over the picture
+// where the host gives no prompt of its own.
+inline constexpr std::array<std::size_t, 2> kInstructionRows{controlRow("Label15"),
+                                                             controlRow("Label16")};
 
 // The row of the control the procedure names by its handle.
 constexpr std::size_t rowOf(experiment::Control control) {

@@ -79,6 +79,9 @@ std::string descriptionJson(std::string_view title) {
     appendString(out, kGridAccessibleName);
     out += ",\"copyCaption\":";
     appendString(out, kCopyAnswersCaption);
+    out += ",\"instructions\":";
+    appendArray(out, kInstructionRows,
+                [&](std::size_t row) { appendString(out, kControls[row].caption); });
     // A browser may run anywhere: Windows' Japanese fonts follow the stand-ins.
     std::vector<std::string_view> families{kFontName};
     families.insert(families.end(), kFontStandIns.begin(), kFontStandIns.end());
@@ -106,6 +109,8 @@ std::string descriptionJson(std::string_view title) {
             first = false;
             appendString(out, std::string(answers ? "answers" : "plain") + (touch ? "Touch" : ""));
             out += ":{\"stackedWidth\":" + std::to_string(minimum.stackedWidth) +
+                   ",\"stackedWidthBesidePicture\":" +
+                   std::to_string(minimum.stackedWidthBesidePicture) +
                    ",\"stackedHeightBesidePicture\":" +
                    std::to_string(minimum.stackedHeightBesidePicture) +
                    ",\"besideWidthBesidePicture\":" +

@@ -147,21 +147,21 @@ HostLayout hostLayOut(const HostRequest& request) {
 
 HostMinimum hostMinimum(bool answers, bool touch) {
     return {
-        .stackedWidth = std::max(rowWidth(answers, kHostCellMinWidth), touchWidth(touch)) +
-                        2 * kHostMargin,
-        .stackedHeightBesidePicture = 2 * kHostMargin + promptHeight(1) + kHostGap +
-                                      rowHeight(answers) + touchHeight(touch),
-        .besideWidthBesidePicture = 2 * kHostMargin + 2 * kHostGap +
-                                    columnWidth(answers, touch, kHostCellMinWidth),
+        .stackedWidth =
+            std::max(rowWidth(answers, kHostCellMinWidth), touchWidth(touch)) + 2 * kHostMargin,
+        .stackedWidthBesidePicture = 2 * kHostMargin,
+        .stackedHeightBesidePicture =
+            2 * kHostMargin + promptHeight(1) + kHostGap + rowHeight(answers) + touchHeight(touch),
+        .besideWidthBesidePicture =
+            2 * kHostMargin + 2 * kHostGap + columnWidth(answers, touch, kHostCellMinWidth),
         .besideHeightBesidePicture = 2 * kHostMargin,
         .besideColumnHeight = columnHeight(1, answers, touch),
     };
 }
 
 std::string hostStatus(std::string_view caption) {
-    const bool count = !caption.empty() && std::all_of(caption.begin(), caption.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool count = !caption.empty() && std::all_of(caption.begin(), caption.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
     if (!count) {
         return std::string(caption);
     }

@@ -37,12 +37,12 @@ inline constexpr int kHostTouchWidth = 96;
 inline constexpr int kHostTouchHeight = 64;
 
 struct HostRequest {
-    double ratio = 1;       // device pixels per layout pixel
-    int viewportWidth = 0;  // layout pixels
+    double ratio = 1;      // device pixels per layout pixel
+    int viewportWidth = 0; // layout pixels
     int viewportHeight = 0;
-    int promptLines = 1;    // 0: no prompt
-    bool answers = true;    // the answers are shown as they are given
-    bool touch = false;     // on-screen Y and N
+    int promptLines = 1;              // 0: no prompt
+    bool answers = true;              // the answers are shown as they are given
+    bool touch = false;               // on-screen Y and N
     int pictureSide = stimuli::kSide; // device pixels: less where the host lets it be reduced
 };
 
@@ -53,14 +53,14 @@ struct HostLayout {
                        // stacked one's, for what is said in the picture's place)
     HostArrangement arrangement = HostArrangement::Stacked;
     Rect prompt{};
-    Rect display{};    // the picture's box
+    Rect display{}; // the picture's box
     Rect status{};
     Rect button{};     // the start button's place, and the next-run button's after a run
     Rect grid{};       // empty where the answers are not shown
     int cellWidth = 0; // the grid's columns, all alike
     Rect yes{};        // empty without touch
     Rect no{};
-    int width = 0;     // the extent of it all, margins included; the viewport's where it fits
+    int width = 0; // the extent of it all, margins included; the viewport's where it fits
     int height = 0;
 };
 
@@ -68,11 +68,12 @@ HostLayout hostLayOut(const HostRequest& request);
 
 // What the layout needs besides the picture, for a screen check made before anything is loaded:
 // the stacked arrangement holds a picture box of side S in a viewport of at least
-// stackedWidth (or S plus margins, if wider) by S + stackedHeightBesidePicture; the beside
-// arrangement in S + besideWidthBesidePicture by the larger of S and besideColumnHeight, plus
-// besideHeightBesidePicture. A prompt of one line is counted.
+// stackedWidth (or S + stackedWidthBesidePicture, if wider) by S + stackedHeightBesidePicture;
+// the beside arrangement in S + besideWidthBesidePicture by the larger of S and
+// besideColumnHeight, plus besideHeightBesidePicture. A prompt of one line is counted.
 struct HostMinimum {
     int stackedWidth;
+    int stackedWidthBesidePicture;
     int stackedHeightBesidePicture;
     int besideWidthBesidePicture;
     int besideHeightBesidePicture;

@@ -2,9 +2,8 @@
 // one wherever the screen's height holds it and a line, and what a study can be told otherwise.
 #include "window/host_layout.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <iterator>
 
 namespace tintmeter::window {
@@ -63,8 +62,10 @@ TEST(HostLayout, FitsTheScreensParticipantsHaveInFullScreen) {
         {"390x844 at 3 with answers", 390, 844, 3.0, true, false, Stacked, 318},
     };
     for (const Case& c : cases) {
-        const HostRequest request{.ratio = c.ratio, .viewportWidth = c.width,
-                                  .viewportHeight = c.height, .answers = c.answers};
+        const HostRequest request{.ratio = c.ratio,
+                                  .viewportWidth = c.width,
+                                  .viewportHeight = c.height,
+                                  .answers = c.answers};
         const HostLayout layout = hostLayOut(request);
         EXPECT_EQ(layout.fits, c.fits) << c.screen;
         EXPECT_EQ(layout.arrangement, c.arrangement) << c.screen;
@@ -96,18 +97,21 @@ TEST(HostLayout, TheMinimumASupportsScreenCheckAgreesWithTheLayoutToThePixel) {
                 const int s = static_cast<int>(std::ceil(857 / ratio - 1e-9));
                 for (int width = 200; width <= 2000; width += 7) {
                     for (int height = 200; height <= 1200; height += 3) {
-                        const bool stacked = width >= std::max(m.stackedWidth, s + 2 * kHostMargin) &&
-                                             height >= s + m.stackedHeightBesidePicture;
+                        const bool stacked =
+                            width >= std::max(m.stackedWidth, s + m.stackedWidthBesidePicture) &&
+                            height >= s + m.stackedHeightBesidePicture;
                         const bool beside = width >= s + m.besideWidthBesidePicture &&
                                             height >= std::max(s, m.besideColumnHeight) +
                                                           m.besideHeightBesidePicture;
-                        const HostRequest request{.ratio = ratio, .viewportWidth = width,
-                                                  .viewportHeight = height, .answers = answers,
+                        const HostRequest request{.ratio = ratio,
+                                                  .viewportWidth = width,
+                                                  .viewportHeight = height,
+                                                  .answers = answers,
                                                   .touch = touch};
                         const HostLayout layout = hostLayOut(request);
                         ASSERT_EQ(layout.fits, stacked || beside)
-                            << width << "x" << height << " at " << ratio << " answers "
-                            << answers << " touch " << touch;
+                            << width << "x" << height << " at " << ratio << " answers " << answers
+                            << " touch " << touch;
                         if (layout.fits) {
                             expectSound(request, layout);
                         }
@@ -119,8 +123,8 @@ TEST(HostLayout, TheMinimumASupportsScreenCheckAgreesWithTheLayoutToThePixel) {
 }
 
 TEST(HostLayout, AReducedPictureTakesItsOwnSmallerBox) {
-    const HostRequest request{.ratio = 1.0, .viewportWidth = 1366, .viewportHeight = 768,
-                              .pictureSide = 752};
+    const HostRequest request{
+        .ratio = 1.0, .viewportWidth = 1366, .viewportHeight = 768, .pictureSide = 752};
     const HostLayout layout = hostLayOut(request);
     EXPECT_TRUE(layout.fits);
     EXPECT_EQ(layout.display.width, 752);
