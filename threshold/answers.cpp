@@ -188,6 +188,14 @@ int characterCount(std::string_view text) {
     return count;
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 std::optional<ParseError> parseRun(std::string_view text, int lineNumber, int firstColumn,
                                    Run& run) {
     return parseLine(text, lineNumber, firstColumn, run);

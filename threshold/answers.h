@@ -52,6 +52,9 @@ std::optional<ParseError> parseRun(std::string_view text, int lineNumber, int fi
 // Characters, not bytes, of UTF-8 text: a column as an editor counts it, or a name's width.
 int characterCount(std::string_view text);
 
+// text without the spaces, tabs and carriage returns at either end.
+std::string_view trimmed(std::string_view text);
+
 // Per level: answers counted (Y or N) and how many of them were Y.
 struct LevelCount {
     double level = 0; // the stimulus level, 0 to 60

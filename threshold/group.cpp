@@ -287,6 +287,11 @@ std::string groupReport(const GroupAnalysis& group) {
     const FitOptions& options = group.fitOptions;
     std::string out = format("observers %zu, runs %d, answers counted %d, passed over %d\n",
                              group.observers.size(), runs, answered, passedOver);
+    if (group.excluded) {
+        out += format("excluded: %d %s shown while the page was interrupted, counted as passed "
+                      "over (--exclude-interrupted)\n",
+                      *group.excluded, *group.excluded == 1 ? "picture" : "pictures");
+    }
     out += "fit: " + curveName(options) + ", maximum likelihood, ";
     out += options.fitLapse ? format("lapse rate fitted within 0 to %.2f\n", kMaxLapse)
                             : std::string("lapse rate fixed at 0\n");

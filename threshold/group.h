@@ -52,6 +52,9 @@ struct GroupAnalysis {
     std::vector<ObserverResult> observers; // in the input's order
     std::optional<Summary> summary;        // with at least one observer included
     std::optional<PooledFit> pooled;       // with at least one observer included
+    // Pictures counted as passed over for having been shown while the page was interrupted,
+    // when they were asked to be (--exclude-interrupted), so the report can say so.
+    std::optional<int> excluded;
 };
 
 // threads: how many observers are fitted at once (1 in the page, which has no threads).

@@ -7,6 +7,7 @@ add_library(tintmeter_threshold STATIC
     ${CMAKE_CURRENT_LIST_DIR}/answers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bootstrap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jspsych_csv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/observers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plot.cpp

@@ -1,5 +1,7 @@
 #include "threshold/observers.h"
 
+#include "threshold/jspsych_csv.h"
+
 #include <algorithm>
 #include <map>
 
@@ -17,14 +19,6 @@ bool isBlankLine(std::string_view line) {
 bool isComment(std::string_view line) {
     const auto first = line.find_first_not_of(" \t");
     return first != std::string_view::npos && line[first] == '#';
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 // The lines of a text, each with its number, line breaks \n or \r\n.
@@ -65,129 +59,6 @@ std::pair<std::size_t, std::size_t> findColon(std::string_view line) {
     return {half, half == std::string_view::npos ? 0 : 1};
 }
 
-// RFC 4180, as jsPsych's csv() writes it: fields separated by commas, records by line breaks,
-// a field in double quotes may hold commas, line breaks and doubled quotes ("" for ").
-struct Field {
-    std::string value;
-    int line = 0;
-    int column = 0; // of the value's first character
-};
-
-using Record = std::vector<Field>;
-
-class CsvReader {
-public:
-    explicit CsvReader(std::string_view text) : text_(text) {}
-
-    bool atEnd() const { return at_ >= text_.size(); }
-    int line() const { return line_; }
-
-    // The next record, or an error where the text breaks the rules.
-    std::optional<ParseError> next(Record& record) {
-        record.clear();
-        while (true) {
-            Field field{{}, line_, column_};
-            if (!atEnd() && text_[at_] == '"') {
-                const int openLine = line_, openColumn = column_;
-                step();
-                field.line = line_;
-                field.column = column_;
-                while (true) {
-                    if (atEnd()) {
-                        return ParseError{openLine, openColumn,
-                                          "a closing quote (\") for the field this quote opens",
-                                          "the end of the input"};
-                    }
-                    if (text_[at_] == '"') {
-                        step();
-                        if (!atEnd() && text_[at_] == '"') {
-                            field.value += '"';
-                            step();
-                            continue;
-                        }
-                        break;
-                    }
-                    field.value += text_[at_];
-                    step();
-                }
-                if (!atEnd() && text_[at_] != ',' && text_[at_] != '\n' && text_[at_] != '\r') {
-                    const std::size_t length = characterBytes();
-                    // A quote left open swallows the line break: say where the field began.
-                    const std::string field =
-                        openLine == line_ ? "a quoted field"
-                                          : "the quoted field opened at line " +
-                                                std::to_string(openLine) + ", column " +
-                                                std::to_string(openColumn);
-                    return ParseError{line_, column_,
-                                      "a comma or the end of the line after " + field,
-                                      "\"" + std::string(text_.substr(at_, length)) + "\""};
-                }
-            } else {
-                while (!atEnd() && text_[at_] != ',' && text_[at_] != '\n' && text_[at_] != '\r') {
-                    if (text_[at_] == '"') {
-                        return ParseError{line_, column_,
-                                          "no quote inside a field that does not start with one",
-                                          "\"\"\""};
-                    }
-                    field.value += text_[at_];
-                    step();
-                }
-            }
-            record.push_back(std::move(field));
-            if (atEnd()) {
-                return std::nullopt;
-            }
-            if (text_[at_] == ',') {
-                step();
-                continue;
-            }
-            if (text_[at_] == '\r') {
-                ++at_;
-            }
-            if (!atEnd() && text_[at_] == '\n') {
-                step();
-            }
-            return std::nullopt;
-        }
-    }
-
-private:
-    // Bytes of the UTF-8 character at the cursor; columns count characters.
-    std::size_t characterBytes() const {
-        std::size_t length = 1;
-        while (at_ + length < text_.size() &&
-               (static_cast<unsigned char>(text_[at_ + length]) & 0xC0u) == 0x80u) {
-            ++length;
-        }
-        return length;
-    }
-    void step() {
-        if (text_[at_] == '\n') {
-            ++line_;
-            column_ = 1;
-            ++at_;
-            return;
-        }
-        at_ += characterBytes();
-        ++column_;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    int line_ = 1;
-    int column_ = 1;
-};
-
-bool isCsvHeader(std::string_view line) {
-    CsvReader reader(line);
-    Record header;
-    if (reader.next(header)) {
-        return false;
-    }
-    return std::any_of(header.begin(), header.end(),
-                       [](const Field& field) { return field.value == "answers"; });
-}
-
 // Collects runs by observer name, in the order names first appear.
 class Collector {
 public:
@@ -205,71 +76,6 @@ private:
     ParsedObservers& parsed_;
     std::map<std::string, std::size_t> index_;
 };
-
-std::optional<ParseError> readCsv(std::string_view text, const std::string& source,
-                                  const std::optional<std::string>& byColumn,
-                                  Collector& collector) {
-    CsvReader reader(text);
-    Record header;
-    // Blank lines before the header are no record.
-    do {
-        if (auto error = reader.next(header)) {
-            return error;
-        }
-    } while (header.size() == 1 && trimmed(header[0].value).empty() && !reader.atEnd());
-    const auto column = [&](std::string_view name) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            if (header[i].value == name) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    };
-    const std::size_t answers = *column("answers");
-    std::optional<std::size_t> by;
-    if (byColumn) {
-        by = column(*byColumn);
-        if (!by) {
-            return ParseError{header[0].line, 1,
-                              "a column named \"" + *byColumn + "\" (--by) in the header",
-                              "none among its " + std::to_string(header.size()) + " columns"};
-        }
-    }
-    Record record;
-    while (!reader.atEnd()) {
-        const int line = reader.line();
-        if (auto error = reader.next(record)) {
-            return error;
-        }
-        if (record.size() == 1 && trimmed(record[0].value).empty()) {
-            continue; // a blank line, as at the end of a file
-        }
-        if (record.size() != header.size()) {
-            return ParseError{line, 1,
-                              std::to_string(header.size()) + " fields, as the header has",
-                              std::to_string(record.size())};
-        }
-        const Field& field = record[answers];
-        if (trimmed(field.value).empty()) {
-            continue; // another kind of trial
-        }
-        std::string name = source;
-        if (by) {
-            name = std::string(trimmed(record[*by].value));
-            if (name.empty()) {
-                return ParseError{record[*by].line, record[*by].column,
-                                  "the observer's name in column \"" + *byColumn + "\"",
-                                  "an empty field"};
-            }
-        }
-        Run run{};
-        if (auto error = parseRun(field.value, field.line, field.column, run)) {
-            return error;
-        }
-        collector.observer(name).runs.push_back(run);
-    }
-    return std::nullopt;
-}
 
 std::optional<ParseError> readLabelled(std::string_view text, Collector& collector) {
     std::optional<ParseError> error;
@@ -317,7 +123,8 @@ std::string sourceName(std::string_view path) {
 }
 
 ParsedObservers parseObservers(std::span<const Source> sources,
-                               const std::optional<std::string>& byColumn) {
+                               const std::optional<std::string>& byColumn,
+                               bool excludeInterrupted) {
     ParsedObservers parsed;
     Collector collector(parsed);
     std::map<std::string, std::string> plainFiles; // observer name -> the file that gave it
@@ -327,25 +134,43 @@ ParsedObservers parseObservers(std::span<const Source> sources,
                                       error.line};
         return parsed;
     };
+    const CsvOptions csv{byColumn, excludeInterrupted};
+    if (excludeInterrupted) {
+        parsed.excluded = 0;
+    }
+    const RunSink sink = [&](const std::string& name, const Run& run, int excluded) {
+        collector.observer(name).runs.push_back(run);
+        if (parsed.excluded) {
+            *parsed.excluded += excluded;
+        }
+    };
+    std::optional<CsvForm> lastForm;
     for (const Source& source : sources) {
         std::string_view text = source.text;
         if (text.starts_with(kByteOrderMark)) {
             text.remove_prefix(kByteOrderMark.size());
         }
         const std::string_view first = firstMeaningfulLine(text);
-        if (isCsvHeader(first)) {
+        lastForm = csvFormOf(first);
+        if (lastForm) {
             parsed.plainLines = false;
-            if (auto error = readCsv(text, sourceName(source.name), byColumn, collector)) {
+            if (auto error = readJsPsychCsv(text, *lastForm, sourceName(source.name), csv, sink)) {
                 return failed(source.name, *error);
             }
             continue;
         }
-        if (byColumn) {
+        // Only jsPsych's CSV has columns for these to name.
+        const std::string notCsv =
+            ", and this has no header with a column \"answers\", nor with the columns \"run\", "
+            "\"level\" and \"response\"; nothing fitted";
+        if (byColumn || excludeInterrupted) {
             parsed.observers.clear();
             parsed.error = ObserversError{
-                source.name + ": --by " + *byColumn +
-                    " names a column of jsPsych's CSV, and this has no header with a column "
-                    "\"answers\"; nothing fitted",
+                source.name + ": " +
+                    (byColumn ? "--by " + *byColumn + " names a column of jsPsych's CSV"
+                              : std::string("--exclude-interrupted reads the column "
+                                            "\"interrupted\" of jsPsych's CSV")) +
+                    notCsv,
                 0};
             return parsed;
         }
@@ -374,9 +199,13 @@ ParsedObservers parseObservers(std::span<const Source> sources,
         observer.insert(observer.end(), runs.runs.begin(), runs.runs.end());
     }
     if (parsed.observers.empty() && !sources.empty()) {
-        return failed(sources.back().name, ParseError{1, 1, "a row with a run in its column "
-                                                            "\"answers\"",
-                                                      "none"});
+        return failed(sources.back().name,
+                      ParseError{1, 1,
+                                 lastForm == CsvForm::Pictures
+                                     ? "a row of a picture shown, with its level in column "
+                                       "\"level\""
+                                     : "a row with a run in its column \"answers\"",
+                                 "none"});
     }
     return parsed;
 }

@@ -1,6 +1,7 @@
 // The answers of many observers, as they arrive: each file one observer, labelled lines
 // ("NAME: NNNNNNYNYYYYY") with any number of observers in one file or paste, or the CSV that
-// jsPsych writes from the plugin, one row per run. No Qt in here; the tool and the page share it.
+// jsPsych writes from the plugin, one row per run or one per picture. No Qt in here; the tool and
+// the page share it.
 #pragma once
 
 #include "threshold/answers.h"
@@ -35,19 +36,23 @@ struct ParsedObservers {
     // Whether every observer came from plain lines of runs, one source each: the input the tool
     // has always read, whose single observer keeps its report.
     bool plainLines = true;
+    // With excludeInterrupted: the pictures it made passed over, every observer's.
+    std::optional<int> excluded;
     std::optional<ObserversError> error; // set: nothing in observers may be used
 };
 
 // Each source is, by its first line that is not blank or a comment:
-// - jsPsych CSV when that line is a header with a column named "answers": every row with a run
-//   in that column (other trials' rows, with it empty, are skipped), the observer from the column
-//   named byColumn, else the source;
+// - jsPsych CSV when that line is a header with a column named "answers", one row per run, or
+//   with "run", "level" and "response", one row per picture (threshold/jspsych_csv.h); the
+//   observer from the column named byColumn, else the source;
 // - labelled lines when that line has a colon: every run line labelled, NAME before the colon;
 // - plain lines otherwise: the source's runs, one observer named after it (sourceName below).
 // Runs of one name from several sources go to one observer. byColumn given and a source that is
-// not CSV is an error, as is a file of plain lines named as another's observer.
+// not CSV is an error, as is a file of plain lines named as another's observer. excludeInterrupted
+// counts each picture shown while the page was interrupted as not answered; only CSV says which.
 ParsedObservers parseObservers(std::span<const Source> sources,
-                               const std::optional<std::string>& byColumn);
+                               const std::optional<std::string>& byColumn,
+                               bool excludeInterrupted = false);
 
 // The observer a file of plain lines stands for: its name without directory and extension.
 std::string sourceName(std::string_view path);

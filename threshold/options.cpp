@@ -62,6 +62,8 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
             options.help = true;
         } else if (argument == "--lapse") {
             options.fit.fitLapse = true;
+        } else if (argument == "--exclude-interrupted") {
+            options.excludeInterrupted = true;
         } else if (argument == "--curve") {
             if (*given == "logistic") {
                 options.fit.curve = Curve::Logistic;

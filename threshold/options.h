@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> plot;
     std::vector<std::string> inputs; // none: standard input
     std::optional<std::string> by;   // the CSV column that names each row's observer
+    bool excludeInterrupted = false; // pictures shown while the page was interrupted: passed over
     std::optional<TableFormat> table;
     int threads = 0; // 0: as many as the machine has
     bool help = false;

@@ -6,7 +6,7 @@ namespace tintmeter::threshold {
 
 Outcome run(std::span<const Source> sources, const Options& options, int threads) {
     Outcome outcome;
-    const ParsedObservers parsed = parseObservers(sources, options.by);
+    const ParsedObservers parsed = parseObservers(sources, options.by, options.excludeInterrupted);
     if (parsed.error) {
         outcome.status = kInputError;
         outcome.message = parsed.error->message;
@@ -27,8 +27,8 @@ Outcome run(std::span<const Source> sources, const Options& options, int threads
         }
         return outcome;
     }
-    const GroupAnalysis group =
-        analyseGroup(parsed.observers, options.fit, options.bootstrap, threads);
+    GroupAnalysis group = analyseGroup(parsed.observers, options.fit, options.bootstrap, threads);
+    group.excluded = parsed.excluded;
     outcome.output = options.table ? table(group.observers, *options.table) : groupReport(group);
     outcome.figure = plot::layOutGroup(group);
     outcome.subject = std::to_string(group.observers.size()) + "-observers";

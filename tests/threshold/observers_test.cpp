@@ -134,7 +134,8 @@ TEST(ParseObservers, ReadsEachFormAndSaysWhereOneGoesWrong) {
          "subject",
          {},
          "runs.txt: --by subject names a column of jsPsych's CSV, and this has no header with "
-         "a column \"answers\"; nothing fitted"},
+         "a column \"answers\", nor with the columns \"run\", \"level\" and \"response\"; "
+         "nothing fitted"},
         {"two files of plain lines naming one observer",
          {{"a/p1.txt", "NNNNNN-YYYYYY\n"}, {"b/p1.txt", "NNNNNN-YYYYYY\n"}},
          {},
@@ -171,6 +172,252 @@ TEST(ParseObservers, KeepsEachRunsAnswersInTheGridsOrder) {
     constexpr Answer Y = Answer::Yes, N = Answer::No;
     EXPECT_EQ(parsed.observers[0].runs[1], (threshold::Run{N, N, N, N, N, N, Y, N, Y, Y, Y, Y, Y}));
     EXPECT_EQ(parsed.observers[1].runs[0], (threshold::Run{N, N, N, Y, N, N, Y, Y, Y, Y, Y, Y, Y}));
+}
+
+// A run as the grid's line, to compare whole runs at a glance.
+std::string lineOf(const threshold::Run& run) {
+    std::string line;
+    for (const Answer answer : run) {
+        line += answer == Answer::Yes ? 'Y' : answer == Answer::No ? 'N' : '-';
+    }
+    return line;
+}
+
+// The plugin's CSV, each form, read run by run, with and without the exclusion of pictures shown
+// while the page was interrupted.
+TEST(ParseObservers, ReadsBothFormsOfThePluginsCsvAndExcludesInterruptedPictures) {
+    struct Form {
+        const char* what;
+        std::vector<File> files;
+        std::optional<std::string> by;
+        bool exclude;
+        std::vector<std::string> runs; // "name:answers", observer by observer, run by run
+        std::optional<int> excluded;
+    };
+    const Form cases[] = {
+        {"a picture per row, in the order shown; an empty response is passed over",
+         {{"data.csv",
+           "subject,run,presentation,level,response,rt,interrupted,passed_over\n"
+           "s01,1,1,35,Y,612,false,false\ns01,1,2,0,N,540,false,false\n"
+           "s01,1,3,60,Y,433,false,false\ns01,1,4,30,,,false,true\ns01,1,5,5,N,700,false,false\n"
+           "s01,1,6,55,Y,512,false,false\ns01,1,7,10,N,488,false,false\n"
+           "s01,1,8,50,Y,610,false,false\ns01,1,9,15,N,590,false,false\n"
+           "s01,1,10,45,Y,530,false,false\ns01,1,11,20,N,601,false,false\n"
+           "s01,1,12,40,Y,577,false,false\ns01,1,13,25,N,642,false,false\n"}},
+         "subject",
+         false,
+         {"s01:NNNNNN-YYYYYY"},
+         std::nullopt},
+        {"runs split where the observer or the run's number changes; other trials skipped; a "
+         "level without a row not answered",
+         {{"data.csv",
+           "\"trial_type\",\"subject\",\"run\",\"level\",\"response\"\r\n"
+           "\"tintmeter\",\"s01\",\"1\",\"0\",\"N\"\r\n\"tintmeter\",\"s01\",\"1\",\"60\",\"Y\"\r\n"
+           "\"html-keyboard-response\",\"s01\",\"\",\"\",\" \"\r\n"
+           "\"tintmeter\",\"s02\",\"1\",\"60\",\"N\"\r\n\"tintmeter\",\"s01\",\"2\",\"5\",\"Y\"\r\n"
+           "\"tintmeter\",\"s01\",\"3\",\"5\",\"N\"\r\n"}},
+         "subject",
+         false,
+         {"s01:N-----------Y", "s01:-Y-----------", "s01:-N-----------", "s02:------------N"},
+         std::nullopt},
+        {"a picture per row without --by: the file is the observer",
+         {{"web/p9.csv", "run,level,response\n1,0,N\n1,60,Y\n2,0,Y\n"}},
+         std::nullopt,
+         false,
+         {"p9:N-----------Y", "p9:Y------------"},
+         std::nullopt},
+        {"excluded: an interrupted picture is not answered, a passed-over one counted too",
+         {{"data.csv",
+           "run,level,response,interrupted\n1,0,N,false\n1,30,Y,true\n1,35,,true\n1,60,Y,false\n"}},
+         std::nullopt,
+         true,
+         {"data:N-----------Y"},
+         2},
+        {"a row per run excluded: each interrupted picture's level, by the order shown",
+         {{"data.csv",
+           "subject,answers,order,interrupted\n"
+           "s01,NNNNNNYNYYYYY,\"15 00 60 30 05 55 10 50 20 45 25 40 35\","
+           "\"[false,false,true,true,false,false,false,false,false,false,false,false,false]\"\n"
+           "s02,NNNNNNNYYYYYY,30 05 60 00 55 10 50 15 45 20 40 25 35,"
+           "\"[ false, false, false, false, false, false, false, false, false, false, false, "
+           "false, false ]\"\n"}},
+         "subject",
+         true,
+         {"s01:NNNNNN-NYYYY-", "s02:NNNNNNNYYYYYY"},
+         2},
+        {"a row per run, its flags there but not asked for: every answer counts",
+         {{"data.csv", "subject,answers,order,interrupted\n"
+                       "s01,NNNNNNYNYYYYY,15 00 60 30 05 55 10 50 20 45 25 40 35,"
+                       "\"[true,true,true,true,true,true,true,true,true,true,true,true,true]\"\n"}},
+         "subject",
+         false,
+         {"s01:NNNNNNYNYYYYY"},
+         std::nullopt},
+        {"the two forms in one call, one observer",
+         {{"pictures.csv", "subject,run,level,response,interrupted\ns01,1,0,N,false\n"
+                           "s01,1,60,Y,false\n"},
+          {"runs.csv", "subject,answers,order,interrupted\ns01,NNNNNN-YYYYYY,\"00 05 10 15 "
+                       "20 25 30 35 40 45 50 55 60\",\"[false,false,false,false,false,false,"
+                       "false,false,false,false,false,false,false]\"\n"}},
+         "subject",
+         true,
+         {"s01:N-----------Y", "s01:NNNNNN-YYYYYY"},
+         0},
+    };
+    for (const Form& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Source> sources;
+        for (const File& file : c.files) {
+            sources.push_back({file.name, file.text});
+        }
+        const ParsedObservers parsed = parseObservers(sources, c.by, c.exclude);
+        ASSERT_FALSE(parsed.error) << parsed.error->message;
+        std::vector<std::string> got;
+        for (const Observer& observer : parsed.observers) {
+            for (const threshold::Run& run : observer.runs) {
+                got.push_back(observer.name + ":" + lineOf(run));
+            }
+        }
+        EXPECT_EQ(got, c.runs);
+        EXPECT_EQ(parsed.excluded, c.excluded);
+        EXPECT_FALSE(parsed.plainLines);
+    }
+}
+
+TEST(ParseObservers, SaysWhereThePluginsCsvGoesWrongForEitherForm) {
+    struct Wrong {
+        const char* what;
+        const char* text;
+        std::optional<std::string> by;
+        bool exclude;
+        const char* message;
+    };
+    const Wrong cases[] = {
+        {"a level that is not one of the thirteen",
+         "subject,run,level,response\ns01,1,0,N\ns01,1,33,Y\n", "subject", false,
+         "data.csv: line 3, column 7: expected a level in column \"level\" (0, 5, 10, ... 60), "
+         "found \"33\"; nothing fitted"},
+        {"a level written as a label, not a number",
+         "run,level,response\n1,5.0,N\n",
+         {},
+         false,
+         "data.csv: line 2, column 3: expected a level in column \"level\" (0, 5, 10, ... 60), "
+         "found \"5.0\"; nothing fitted"},
+        {"the same level twice in one run",
+         "\"subject\",\"run\",\"level\",\"response\"\n\"s01\",\"2\",\"30\",\"N\"\n"
+         "\"s01\",\"2\",\"35\",\"Y\"\n\"s01\",\"2\",\"30\",\"Y\"\n",
+         "subject", false,
+         "data.csv: line 4, column 12: expected each level once in a run, found level 30 again in "
+         "run 2, as at line 2; nothing fitted"},
+        {"a response other than Y, N or nothing",
+         "run,level,response\n1,0,N\n1,5,-\n",
+         {},
+         false,
+         "data.csv: line 3, column 5: expected a response in column \"response\": Y, N, or "
+         "nothing for a picture passed over, found \"-\"; nothing fitted"},
+        {"a run's number that is none",
+         "run,level,response\nfirst,0,N\n",
+         {},
+         false,
+         "data.csv: line 2, column 1: expected the run's number (a whole number) in column "
+         "\"run\", found \"first\"; nothing fitted"},
+        {"--by a column the long form lacks", "trial_index,run,level,response\n1,1,0,N\n",
+         "participant", false,
+         "data.csv: line 1, column 1: expected a column named \"participant\" (--by) in the "
+         "header, found none among its 4 columns; nothing fitted"},
+        {"a long form with no picture's row",
+         "trial_type,run,level,response\nhtml-keyboard-response,,,y\n",
+         {},
+         false,
+         "data.csv: line 1, column 1: expected a row of a picture shown, with its level in column "
+         "\"level\", found none; nothing fitted"},
+        {"excluding from a long form without the column",
+         "run,level,response,passed_over\n1,0,N,false\n",
+         {},
+         true,
+         "data.csv: line 1, column 1: expected a column named \"interrupted\" "
+         "(--exclude-interrupted) in the header, found none among its 4 columns; nothing fitted"},
+        {"excluding from a row per run without the column",
+         "subject,answers,order\ns01,NNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55 60\n",
+         {},
+         true,
+         "data.csv: line 1, column 1: expected a column named \"interrupted\" "
+         "(--exclude-interrupted) in the header, found none among its 3 columns; nothing fitted"},
+        {"excluding from a row per run without the order shown",
+         "answers,interrupted\nNNNNNN-YYYYYY,[]\n",
+         {},
+         true,
+         "data.csv: line 1, column 1: expected a column named \"order\" (--exclude-interrupted) "
+         "in the header, found none among its 2 columns; nothing fitted"},
+        {"a flag that is no boolean, long form",
+         "run,level,response,interrupted\n1,0,N,false\n1,5,N,yes\n",
+         {},
+         true,
+         "data.csv: line 3, column 7: expected true or false in column \"interrupted\", found "
+         "\"yes\"; nothing fitted"},
+        {"an order with a level that is none",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,\"00 05 10 15 20 25 33 35 40 45 50 55 "
+         "60\",\"\"\n",
+         {},
+         true,
+         "data.csv: line 2, column 34: expected a level in column \"order\" (two digits: 00, 05, "
+         "... 60), found \"33\"; nothing fitted"},
+        {"an order with a level twice",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55 05,[]\n",
+         {},
+         true,
+         "data.csv: line 2, column 51: expected each level once in column \"order\", found level "
+         "05 again; nothing fitted"},
+        {"an order short of a level",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55,[]\n",
+         {},
+         true,
+         "data.csv: line 2, column 15: expected the thirteen levels in the order shown in column "
+         "\"order\", found 12; nothing fitted"},
+        {"flags that are no JSON array",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55 60,\n",
+         {},
+         true,
+         "data.csv: line 2, column 54: expected a JSON array of thirteen booleans in column "
+         "\"interrupted\", found an empty field; nothing fitted"},
+        {"twelve flags",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55 60,"
+         "\"[false,false,false,false,false,false,false,false,false,false,false,false]\"\n",
+         {},
+         true,
+         "data.csv: line 2, column 55: expected thirteen booleans in column \"interrupted\", one "
+         "for each picture shown, found 12; nothing fitted"},
+        {"a flag that is no boolean, a row per run",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55 60,"
+         "\"[false,0,false]\"\n",
+         {},
+         true,
+         "data.csv: line 2, column 62: expected true or false in column \"interrupted\", found "
+         "\"0\"; nothing fitted"},
+        {"two flags without a comma",
+         "answers,order,interrupted\nNNNNNN-YYYYYY,00 05 10 15 20 25 30 35 40 45 50 55 60,"
+         "\"[false true]\"\n",
+         {},
+         true,
+         "data.csv: line 2, column 62: expected a comma or the array's end (]) in column "
+         "\"interrupted\", found \"t\"; nothing fitted"},
+        {"excluding from plain lines",
+         nullptr,
+         {},
+         true,
+         "runs.txt: --exclude-interrupted reads the column \"interrupted\" of jsPsych's CSV, and "
+         "this has no header with a column \"answers\", nor with the columns \"run\", \"level\" "
+         "and \"response\"; nothing fitted"},
+    };
+    for (const Wrong& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Source> sources{c.text ? Source{"data.csv", c.text}
+                                                 : Source{"runs.txt", "NNNNNN-YYYYYY\n"}};
+        const ParsedObservers parsed = parseObservers(sources, c.by, c.exclude);
+        ASSERT_TRUE(parsed.error);
+        EXPECT_EQ(parsed.error->message, c.message);
+        EXPECT_TRUE(parsed.observers.empty());
+    }
 }
 
 } // namespace

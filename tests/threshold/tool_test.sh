@@ -159,6 +159,52 @@ assert len(rows) == 24 and rows[17]["observer"] == "ren" and rows[17]["threshold
     grep -q '^  b         every answer is N' "$work/out" || fail "b is not named as left out"
     ;;
 
+jspsych_forms)
+    # The plugin's data as jsPsych saves it, a row per run and a row per picture: the same two
+    # observers' seven runs (one picture passed over, three shown while the page was interrupted,
+    # a welcome trial's rows among them) give the same report to the byte, with the exclusion or
+    # without, and the same table.
+    rows=$source_dir/tests/threshold/data/jspsych_runs.csv
+    pictures=$source_dir/tests/threshold/data/jspsych_pictures.csv
+    for options in "" "--exclude-interrupted" "--table csv --exclude-interrupted"; do
+        # shellcheck disable=SC2086 # the options are words
+        run 0 --samples 300 --by subject $options "$rows"
+        [[ -s $work/err ]] && fail "stderr: $(cat "$work/err")"
+        cp "$work/out" "$work/rows"
+        # shellcheck disable=SC2086
+        run 0 --samples 300 --by subject $options "$pictures"
+        cmp -s "$work/rows" "$work/out" || {
+            diff "$work/rows" "$work/out" >&2
+            fail "a row per picture reads otherwise than a row per run (options: ${options:-none})"
+        }
+        cp "$work/out" "$work/with ${options:-none}"
+    done
+    grep -q '^observers 2, runs 7, answers counted 90, passed over 1$' "$work/with none" ||
+        fail "not the fixtures' two observers, seven runs and one picture passed over"
+    grep -q '^excluded' "$work/with none" && fail "an exclusion reported that was not asked for"
+    head -2 "$work/with --exclude-interrupted" | diff - <(printf '%s\n' \
+        'observers 2, runs 7, answers counted 87, passed over 4' \
+        'excluded: 3 pictures shown while the page was interrupted, counted as passed over (--exclude-interrupted)') ||
+        fail "the report does not say what the exclusion took"
+    grep -q '^s01,4,' "$work/with --table csv --exclude-interrupted" ||
+        fail "the table has no row for s01's four runs"
+
+    # The exclusion where nothing says which pictures were interrupted.
+    printf 'NNNNNNYNYYYYY\n' >"$work/runs.txt"
+    run 1 --exclude-interrupted "$work/runs.txt"
+    expect_err "$work/runs.txt: --exclude-interrupted reads the column \"interrupted\" of jsPsych's CSV"
+    expect_one_error_line
+    printf 'anna: NNNNNNYNYYYYY\n' >"$work/class.txt"
+    run 1 --exclude-interrupted "$work/class.txt"
+    expect_err "$work/class.txt: --exclude-interrupted reads the column"
+    printf 'subject,run,level,response\ns1,1,0,N\n' >"$work/old.csv"
+    run 1 --exclude-interrupted "$work/old.csv"
+    expect_err "$work/old.csv: line 1, column 1: expected a column named \"interrupted\" (--exclude-interrupted)"
+    expect_one_error_line
+    run 0 --help
+    grep -q -- '--exclude-interrupted' "$work/out" || fail "--help does not name --exclude-interrupted"
+    ;;
+
 *)
     fail "unknown case $case_name"
     ;;
