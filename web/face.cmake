@@ -60,3 +60,29 @@ function(tintmeter_web_face name)
         VERBATIM)
     add_custom_target(${name} ALL DEPENDS ${arg_OUTPUT})
 endfunction()
+
+# tintmeter_plugin_package(NAME DIR package_dir SCRIPT built_classic_script SOURCE plugin_js)
+# What the plugin's npm package says of itself, made from the plugin as built by
+# plugin_package.mjs (run by Node, TINTMETER_NODE): its TypeScript declarations
+# (DIR/dist/index.d.ts) and its README (DIR/README.md) with the Parameters and Data Generated
+# tables, from the built plugin's info and the doc comments of its source; built with everything
+# (target NAME).
+set(tintmeter_package_maker ${CMAKE_CURRENT_LIST_DIR}/plugin_package.mjs)
+set(tintmeter_package_templates ${CMAKE_CURRENT_LIST_DIR}/plugin_index.d.ts.in
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_readme.md.in)
+function(tintmeter_plugin_package name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR;SCRIPT;SOURCE" "")
+    list(GET tintmeter_package_templates 0 types_template)
+    list(GET tintmeter_package_templates 1 readme_template)
+    add_custom_command(
+        OUTPUT ${arg_DIR}/dist/index.d.ts ${arg_DIR}/README.md
+        COMMAND ${TINTMETER_NODE} ${tintmeter_package_maker} --script ${arg_SCRIPT}
+            --source ${arg_SOURCE} --types-template ${types_template}
+            --readme-template ${readme_template} --out ${arg_DIR}
+        DEPENDS ${tintmeter_package_maker} ${tintmeter_package_templates} ${arg_SCRIPT}
+            ${arg_SOURCE}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        COMMENT "Declaring the plugin's package"
+        VERBATIM)
+    add_custom_target(${name} ALL DEPENDS ${arg_DIR}/dist/index.d.ts ${arg_DIR}/README.md)
+endfunction()
