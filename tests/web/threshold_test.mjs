@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { launch, fileUrl, options, runCases, check, checkEqual } from './harness.mjs';
 
 const opts = options({ tool: { type: 'string' }, runs: { type: 'string' } });
@@ -15,6 +16,11 @@ check(opts.tool && fs.existsSync(opts.tool), `no tintmeter-threshold at ${opts.t
 const workedExample = fs.readFileSync(opts.runs, 'utf8');
 // The class of docs/threshold.md, beside the worked example: labelled lines.
 const classRuns = fs.readFileSync(path.join(path.dirname(opts.runs), 'threshold_class.txt'), 'utf8');
+// The plugin's data as jsPsych saves it, the same runs a row per run and a row per picture
+// (tests/threshold/data, which the command's own test reads too).
+const pluginData = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'threshold', 'data');
+const byRun = fs.readFileSync(path.join(pluginData, 'jspsych_runs.csv'), 'utf8');
+const byPicture = fs.readFileSync(path.join(pluginData, 'jspsych_pictures.csv'), 'utf8');
 
 // The command's standard output, its message (standard error without its name and, for a wrong
 // option, without the pointer to --help, which the page has no use for), its exit status and the
@@ -75,9 +81,12 @@ async function giveRuns(c) {
 }
 
 // The page's fields, named by the option each stands for.
-async function setOptions(page, { curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '' }) {
+async function setOptions(page, { curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '',
+    exclude = false }) {
     await page.select('#curve', curve);
-    await page.$eval('#lapse', (box, on) => { if (box.checked !== on) box.click(); }, lapse);
+    for (const [id, on] of [['#lapse', lapse], ['#exclude-interrupted', exclude]]) {
+        await page.$eval(id, (box, on) => { if (box.checked !== on) box.click(); }, on);
+    }
     for (const [id, value] of [['#samples', samples], ['#seed', seed], ['#by', by]]) {
         await page.$eval(id, e => { e.value = ''; });
         if (value !== '') {
@@ -86,9 +95,9 @@ async function setOptions(page, { curve = 'logistic', lapse = false, samples = '
     }
 }
 
-function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '' }) {
+function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '', exclude = false }) {
     return ['--curve', curve, '--samples', samples, '--seed', seed, ...(lapse ? ['--lapse'] : []),
-        ...(by ? ['--by', by] : [])];
+        ...(by ? ['--by', by] : []), ...(exclude ? ['--exclude-interrupted'] : [])];
 }
 
 // The plot's drawn parts, as the SVG has them: the curve's points and every disc.
@@ -121,6 +130,19 @@ const cases = [
             '"tintmeter","s2","NNNNYNNYYYYYY","[3,2,1]"\r\n"tintmeter","s1","NNNNYNNYYYYYY","[]"\r\n' }] },
     { name: 'a broken CSV quote in a file opened', options: {},
         files: [{ name: 'data.csv', text: '"subject","answers"\n"s01","NNNNNN-YYYYYY\n"s02","N"\n' }] },
+    // The plugin's two forms of the same runs: on the page, as for the command, one report.
+    { name: 'the plugin\'s CSV a row per run', options: { samples: '300', by: 'subject' },
+        files: [{ name: 'data.csv', text: byRun }], keep: 'by run' },
+    { name: 'the plugin\'s CSV a row per picture: the report of a row per run',
+        options: { samples: '300', by: 'subject' }, files: [{ name: 'data.csv', text: byPicture }],
+        sameAs: 'by run' },
+    { name: 'a row per run, interrupted pictures excluded', options: { samples: '300', by: 'subject', exclude: true },
+        files: [{ name: 'data.csv', text: byRun }], keep: 'by run, excluded', differsFrom: 'by run' },
+    { name: 'a row per picture, interrupted pictures excluded: the report of a row per run',
+        options: { samples: '300', by: 'subject', exclude: true },
+        files: [{ name: 'data.csv', text: byPicture }], sameAs: 'by run, excluded' },
+    { name: 'interrupted pictures excluded from pasted runs, which cannot say which were',
+        text: workedExample, options: { exclude: true } },
 ];
 
 const session = await launch(opts.browser, {});
@@ -128,6 +150,9 @@ const page = session.page;
 const requests = [];
 page.on('request', request => requests.push(request.url()));
 await page.goto(fileUrl(opts.page), { waitUntil: 'load' });
+
+// Reports the page showed, kept by the cases that name them for those after to compare with.
+const kept = {};
 
 async function fitCase(c) {
     const expected = command(c);
@@ -160,6 +185,19 @@ async function fitCase(c) {
     }
     if (expected.status === 0) {
         console.log(`     fitted in the page in ${shown.milliseconds.toFixed(0)} ms`);
+    }
+    if (c.keep) {
+        kept[c.keep] = shown.report;
+    }
+    if (c.sameAs) {
+        check(kept[c.sameAs] !== undefined, `no report of the case "${c.sameAs}" to compare with`);
+        if (shown.report !== kept[c.sameAs]) {
+            throw new Error(`the report differs from ${c.sameAs}'s\n--- this\n${shown.report}--- ${c.sameAs}\n${kept[c.sameAs]}`);
+        }
+    }
+    if (c.differsFrom) {
+        check(kept[c.differsFrom] !== undefined && shown.report !== kept[c.differsFrom],
+            `the report is ${c.differsFrom}'s, or there is none of it`);
     }
     if (c.saved) {
         const names = await page.evaluate(() => [document.getElementById('save-report').download,

@@ -31,8 +31,9 @@ function analyseWith(engine, request) {
         }
     }
     const status = engine.ccall('tintmeter_threshold_analyse', 'number',
-        ['string', 'number', 'string', 'string', 'string'],
-        [request.curve, request.lapse ? 1 : 0, request.samples, request.seed, request.by]);
+        ['string', 'number', 'string', 'string', 'string', 'number'],
+        [request.curve, request.lapse ? 1 : 0, request.samples, request.seed, request.by,
+            request.excludeInterrupted ? 1 : 0]);
     return {
         status,
         report: engine.UTF8ToString(engine._tintmeter_threshold_report()),
@@ -85,6 +86,7 @@ const pageTexts = {
     samples: "ブートストラップ標本数",
     seed: "シード",
     by: "CSV の観察者の列",
+    excludeInterrupted: "ページが隠れた、フォーカスを失った、または全画面を出た間に示された画像を、見送った提示として数える (CSV)",
     fit: "当てはめる",
     stop: "中止",
     prints: "<code>tintmeter-threshold</code> の出力",
@@ -233,6 +235,7 @@ const pageTexts = {
             inputs: opened !== null ? opened
                 : [{name: 'pasted runs', bytes: new TextEncoder().encode(runs.value)}],
             by: $('by').value.trim(),
+            excludeInterrupted: $('exclude-interrupted').checked,
             curve: $('curve').value,
             lapse: $('lapse').checked,
             samples: $('samples').value.trim(),

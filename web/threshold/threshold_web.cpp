@@ -52,9 +52,10 @@ void tintmeter_threshold_add_input(const char* text, std::size_t size, const cha
 
 // Analyses the inputs added since the last analysis, with the options given as the tool's:
 // curve, samples, seed and by as their values would be typed after --curve, --samples, --seed
-// and --by, lapse nonzero for --lapse. Returns the tool's exit status.
+// and --by, lapse nonzero for --lapse, excludeInterrupted nonzero for --exclude-interrupted.
+// Returns the tool's exit status.
 int tintmeter_threshold_analyse(const char* curve, int lapse, const char* samples,
-                                const char* seed, const char* by) {
+                                const char* seed, const char* by, int excludeInterrupted) {
     outcome = {};
     std::vector<std::pair<std::string, std::string>> taken;
     taken.swap(inputs);
@@ -65,6 +66,9 @@ int tintmeter_threshold_analyse(const char* curve, int lapse, const char* sample
     addOption(arguments, "--by", by);
     if (lapse != 0) {
         arguments.emplace_back("--lapse");
+    }
+    if (excludeInterrupted != 0) {
+        arguments.emplace_back("--exclude-interrupted");
     }
     threshold::Options options;
     if (auto error = threshold::parseOptions(arguments, options)) {

@@ -84,6 +84,11 @@
         <translation>Columna del observador en un CSV</translation>
     </message>
     <message>
+        <source>ページが隠れた、フォーカスを失った、または全画面を出た間に示された画像を、見送った提示として数える (CSV)</source>
+        <extracomment>The check box for --exclude-interrupted: a picture on screen while the page was hidden, lost the focus or left full screen counts as not answered. CSV: only jsPsych&apos;s CSV says which pictures were.</extracomment>
+        <translation>Contar como omitida una imagen mostrada mientras la página estaba oculta, sin el foco o fuera de la pantalla completa (CSV)</translation>
+    </message>
+    <message>
         <source>当てはめる</source>
         <extracomment>The button that fits (a verb).</extracomment>
         <translation>Ajustar</translation>

@@ -84,6 +84,11 @@
         <translation>Colonne de l’observateur d’un CSV</translation>
     </message>
     <message>
+        <source>ページが隠れた、フォーカスを失った、または全画面を出た間に示された画像を、見送った提示として数える (CSV)</source>
+        <extracomment>The check box for --exclude-interrupted: a picture on screen while the page was hidden, lost the focus or left full screen counts as not answered. CSV: only jsPsych&apos;s CSV says which pictures were.</extracomment>
+        <translation>Compter comme passée une image montrée pendant que la page était masquée, sans le focus ou hors du plein écran (CSV)</translation>
+    </message>
+    <message>
         <source>当てはめる</source>
         <extracomment>The button that fits (a verb).</extracomment>
         <translation>Ajuster</translation>
