@@ -245,8 +245,8 @@ std::optional<std::size_t> levelIndexOf(std::string_view label) {
 }
 
 // The blank-separated words of a field, each with its offset in the value.
-std::vector<std::pair<std::size_t, std::string_view>> wordsOf(std::string_view text,
-                                                              std::string_view separators) {
+std::vector<std::pair<std::size_t, std::string_view>> wordsOf(std::string_view text) {
+    constexpr std::string_view separators = " \t";
     std::vector<std::pair<std::size_t, std::string_view>> words;
     std::size_t at = 0;
     while ((at = text.find_first_not_of(separators, at)) != std::string_view::npos) {
@@ -261,7 +261,7 @@ using Order = std::array<std::size_t, kLevelCount>; // the level index of each p
 
 // The column "order": the thirteen levels in the order shown, two digits each, spaces between.
 std::optional<ParseError> parseOrder(const Field& field, Order& order) {
-    const auto words = wordsOf(field.value, " \t");
+    const auto words = wordsOf(field.value);
     std::array<bool, kLevelCount> seen{};
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto [offset, word] = words[i];
