@@ -125,9 +125,11 @@ export function sourceEntries(source, file, section) {
     while (/\S/.test(body.slice(at))) {
         entry.lastIndex = at;
         const match = entry.exec(body);
-        const line = lineOf(source, infoAt + open + 1 + at + (body.slice(at).search(/\S/)));
+        // Where the entry itself begins, past its doc comment.
+        const entryAt = at + /^\s*(?:\/\*\*[\s\S]*?\*\/\s*)?/.exec(body.slice(at))[0].length;
+        const line = lineOf(source, infoAt + open + 1 + entryAt);
         if (!match) fail(`${file}:${line}: info.${section}: cannot read this entry: ` +
-            `${body.slice(at).trim().split('\n')[0]} (each is written /** doc */ name: { ... },)`);
+            `${body.slice(entryAt).split('\n')[0].trim()} (each is written /** doc */ name: { ... },)`);
         const [, comment, name] = match;
         // Entries written one under another after a single comment share it, as a reader of the
         // source reads them.
