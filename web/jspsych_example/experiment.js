@@ -1,9 +1,13 @@
 // Two runs of tintmeter in a jsPsych 8 study: full screen, a check that the window holds the
 // form with its picture one to one, the instructions, two runs, and the data saved as CSV.
+// As a JATOS component, with JATOS's `<script src="jatos.js"></script>` added to index.html
+// before the other scripts, it starts once jatos.js is ready and ends by handing JATOS the data
+// instead, as JATOS asks of a jsPsych study.
+const onJatos = typeof jatos !== "undefined";
 const jsPsych = initJsPsych({
   on_finish() {
-    // On JATOS, instead of the file: jatos.endStudy(jsPsych.data.get().json());
-    jsPsych.data.get().localSave("csv", "tintmeter.csv");
+    if (onJatos) jatos.endStudy(jsPsych.data.get().json());
+    else jsPsych.data.get().localSave("csv", "tintmeter.csv");
   },
 });
 
@@ -42,4 +46,6 @@ const runs = {
   repetitions: 2,
 };
 
-jsPsych.run([fullscreen, screen, instructions, runs]);
+const timeline = [fullscreen, screen, instructions, runs];
+if (onJatos) jatos.onLoad(() => jsPsych.run(timeline));
+else jsPsych.run(timeline);
