@@ -36,6 +36,12 @@ const formStyle = `
 .tm-form .tm-copy { white-space: nowrap; }
 .tm-form .tm-copied { white-space: nowrap; line-height: 13px; }
 .tm-form [hidden] { display: none; }
+/* A host's trial: the viewport its own, larger type. */
+.tm-form.tm-host { position: fixed; inset: 0; overflow: auto; z-index: 1; }
+.tm-form.tm-host .tm-label, .tm-form.tm-host .tm-prompt { line-height: 22px; }
+.tm-form.tm-host .tm-prompt { white-space: normal; text-align: center; }
+.tm-form.tm-host th, .tm-form.tm-host td { padding: 0; text-align: center; font-size: 13px; }
+.tm-form.tm-host .tm-touch { font-size: 28px; font-weight: bold; touch-action: manipulation; }
 `;
 function installStyle() {
   if (document.querySelector("style[data-tintmeter]") || installStyle.done) return;
@@ -54,6 +60,27 @@ function installStyle() {
   style.dataset.tintmeter = "";
   style.textContent = formStyle;
   document.head.append(style);
+}
+
+// A key that ended a face's trial is that trial's: the next trial, which the host starts while
+// the key's event is still on its way (jsPsych starts it in the same task), must not take it too,
+// nor its repeats while it is held, nor its release. Kept from every listener after this one
+// until the key is let go.
+function keepFromWhatFollows(event) {
+  event.stopImmediatePropagation();
+  const code = event.code || event.key;
+  if (event.type === "keyup") return;
+  const keep = (later) => {
+    if ((later.code || later.key) !== code) return;
+    later.stopImmediatePropagation();
+    later.preventDefault();
+    if (later.type === "keyup") {
+      for (const type of ["keydown", "keypress", "keyup"]) {
+        window.removeEventListener(type, keep, true);
+      }
+    }
+  };
+  for (const type of ["keydown", "keypress", "keyup"]) window.addEventListener(type, keep, true);
 }
 
 // Builds the form into `root` and opens it on the core's FormCreate.
@@ -75,19 +102,26 @@ function installStyle() {
 //   onPicture(frameTime)   a picture was drawn (frameTime null), then reached the
 //                 screen in the frame started at frameTime
 //   onCopy()      the answers were copied
+//   host          laid out as a trial of a host's study (window/host_layout.h) rather than as the
+//                 window: the viewport's own, the picture with the least around it
+//   prompt        in a host's trial, the line over the picture (null: the window's instructions)
+//   touch         in a host's trial, on-screen Y and N
+//   nextCaption   the next-run button's caption instead of the window's (a host's "Next")
+//   onLayout(layout)   a host's trial was laid out anew (tm_host_layout's answer)
 // Returns {root, language, exact(), answersLine(), close(), reopen(), destroy(), tr}: a face that
 // opens the form again and again (a trial per run) closes it and reopens it where it is wanted,
 // instead of building it anew, so that a new run is on screen as soon as a new picture would be.
 function tintmeterForm(core, root, options) {
   installStyle();
   const opt = Object.assign({ ids: "", texts: {}, showAnswers: true, closable: true,
-                              copyable: true, repeats: true }, options);
+                              copyable: true, repeats: true, host: false, prompt: null,
+                              touch: false }, options);
   const language = opt.language;
   const translations = opt.translations;
   const tr = (source) =>
     (language !== "ja" && translations[language] && translations[language][source]) || source;
   const described = tintmeterWindow;
-  const side = described.pictureSide;
+  let side = described.pictureSide; // the picture's as shown: less where the host reduces it
   const shape = described.grid;
 
   // Each control anyone can see becomes an element, in the description's order, which is the
@@ -118,10 +152,24 @@ function tintmeterForm(core, root, options) {
   copy.hidden = !opt.copyable;
   const copied = ownElement("span", "copied", "tm-copied");
   copied.setAttribute("role", "status");
+  // A host's trial says its prompt over the picture, and may answer by touch.
+  const prompt = ownElement("p", "prompt", "tm-prompt");
+  const touchButton = (letter) => {
+    const button = ownElement("button", letter.toLowerCase(), "tm-touch");
+    button.type = "button";
+    button.tabIndex = -1;
+    button.textContent = letter;
+    return button;
+  };
+  const yes = touchButton("Y"), no = touchButton("N");
   const isButton = (control) => ["Button", "BitBtn", "CloseBitBtn"].includes(control.kind);
 
+  // The host's trial shows only what a run needs: the picture, the status, the start and
+  // next-run buttons and, where the host shows them, the answers.
+  const inHost = new Set(["display", "status", "start", "next", "grid"]);
   described.controls.forEach((control, row) => {
     if (!control.seen) return;
+    if (opt.host && !inHost.has(partOf[row])) return;
     const name = partOf[row] || control.name;
     let element;
     switch (control.kind) {
@@ -153,11 +201,20 @@ function tintmeterForm(core, root, options) {
     elements.set(row, element);
     form.append(element);
     if (element === displayBox) form.append(noExact);
-    if (element === grid) form.append(copy, copied);
+    if (element === grid && !opt.host) form.append(copy, copied);
   });
+  if (opt.host) {
+    form.classList.add("tm-host");
+    prompt.textContent = opt.prompt !== null && opt.prompt !== undefined ? opt.prompt
+      : described.instructions.map(tr).join(" ");
+    form.prepend(prompt);
+    yes.hidden = no.hidden = !opt.touch;
+    form.append(yes, no);
+  }
   const buttons = [...elements].filter(([row]) => isButton(described.controls[row]))
     .map(([, element]) => element);
-  const close = part("close"), next = part("next");
+  // A host's trial has no close button at all.
+  const close = part("close") || ownElement("button", "close"), next = part("next");
   close.hidden = !opt.closable;
   const rowOf = (element) => {
     for (const [row, candidate] of elements) if (candidate === element) return row;
@@ -174,7 +231,7 @@ function tintmeterForm(core, root, options) {
   const ops = {
     showPicture(slot, rgba, pictureSide) {
       let picture = pictures[slot];
-      if (!picture || picture.data.buffer !== rgba.buffer) {
+      if (!picture || picture.data.buffer !== rgba.buffer || picture.width !== pictureSide) {
         picture = pictures[slot] = new ImageData(rgba, pictureSide, pictureSide,
                                                  { colorSpace: "srgb" });
       }
@@ -193,6 +250,7 @@ function tintmeterForm(core, root, options) {
     setCaption(row, text) {
       const element = elements.get(row);
       if (!element) return;
+      if (element === next && opt.nextCaption) text = opt.nextCaption;
       if (element.tagName === "BUTTON") setButtonCaption(element, tr(text));
       else element.textContent = tr(text);
     },
@@ -243,17 +301,22 @@ function tintmeterForm(core, root, options) {
   }
 
   // --- Placed where the core's layout puts each control at this scale. ---
+  const place = (element, [left, top, width, height], sized) => {
+    element.style.left = left + "px";
+    element.style.top = top + "px";
+    if (sized) {
+      element.style.width = width + "px";
+      element.style.height = height + "px";
+    }
+  };
+  let hostLayout = null;
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
+    if (opt.host) {
+      layOutForHost(ratio);
+      return;
+    }
     const layout = JSON.parse(core.ccall("tm_layout", "string", ["number"], [ratio]));
-    const place = (element, [left, top, width, height], sized) => {
-      element.style.left = left + "px";
-      element.style.top = top + "px";
-      if (sized) {
-        element.style.width = width + "px";
-        element.style.height = height + "px";
-      }
-    };
     for (const [row, element] of elements) {
       place(element, layout.controls[row], described.controls[row].kind !== "Label");
     }
@@ -265,6 +328,44 @@ function tintmeterForm(core, root, options) {
     form.style.width = layout.client[0] + "px";
     form.style.height = layout.client[1] + "px";
     sizeCanvas(ratio);
+  }
+
+  // The host's layout fills the viewport; the prompt takes as many lines as its text needs
+  // there, which only the browser can measure, so the core is asked again with that count.
+  function layOutForHost(ratio) {
+    const viewport = document.documentElement;
+    let lines = prompt.textContent ? 1 : 0;
+    let layout = null;
+    for (let pass = 0; pass < 3; ++pass) {
+      layout = JSON.parse(core.ccall("tm_host_layout", "string",
+        ["number", "number", "number", "number", "number", "number", "number"],
+        [ratio, viewport.clientWidth, viewport.clientHeight, lines, opt.showAnswers ? 1 : 0,
+         opt.touch ? 1 : 0, side]));
+      if (!lines) break;
+      place(prompt, layout.prompt, true);
+      prompt.style.height = "auto";
+      const needed = Math.max(1, Math.round(prompt.scrollHeight / described.host.lineHeight));
+      prompt.style.height = layout.prompt[3] + "px";
+      if (needed === lines) break;
+      lines = needed;
+    }
+    prompt.hidden = !lines;
+    place(displayBox, layout.display, true);
+    place(noExact, layout.display, false);
+    noExact.style.width = layout.display[2] + "px";
+    place(part("status"), layout.status, true);
+    place(part("start"), layout.button, true);
+    place(next, layout.button, true);
+    grid.hidden = !opt.showAnswers;
+    place(grid, layout.grid, true);
+    for (const col of grid.querySelectorAll("col")) col.style.width = layout.cellWidth + "px";
+    for (const line of grid.rows) line.style.height = described.host.lineHeight + "px";
+    place(yes, layout.yes, true);
+    place(no, layout.no, true);
+    form.style.width = form.style.height = "";
+    hostLayout = layout;
+    sizeCanvas(ratio);
+    if (opt.onLayout) opt.onLayout(layout);
   }
 
   // --- One canvas pixel to one device pixel. ---
@@ -295,10 +396,21 @@ function tintmeterForm(core, root, options) {
     }
     return true;
   }
-  function setExact(yes) {
-    exact = yes && untouched();
-    noExact.hidden = exact;
-    displayBox.style.visibility = exact ? "visible" : "hidden";
+  let withheld = null; // what the face says in the picture's place instead, where it says so
+  let measured = false; // the canvas found one canvas pixel to one device pixel
+  function setExact(shownExactly) {
+    measured = shownExactly;
+    showOrWithhold();
+  }
+  function showOrWithhold() {
+    exact = measured && untouched();
+    const shown = exact && withheld === null;
+    noExact.hidden = shown;
+    if (withheld !== null) noExact.textContent = withheld;
+    else noExact.textContent = tr(opt.texts.noExact || "");
+    displayBox.style.visibility = shown ? "visible" : "hidden";
+    // No picture, no answer: a Y or N then files nothing.
+    core._tm_picture_on_screen(shown ? 1 : 0);
   }
   const observer = typeof ResizeObserver === "function" ? new ResizeObserver((entries) => {
     const entry = entries[entries.length - 1];
@@ -383,10 +495,12 @@ function tintmeterForm(core, root, options) {
   }
   let keyTime = 0; // the event time of the key being handled, for onAnswer
   let spaceOn = null; // the button a held Space will click when it is let go
+  let handedOn = false; // the face took the next-run button's press: its trial is over
   function onKeyDown(event) {
     if (form.hidden) return;
     if (opt.beforeInput) opt.beforeInput();
     keyTime = event.timeStamp;
+    handedOn = false;
     const decision = tintmeterKey(core, event, rowOf(document.activeElement));
     // What the window takes or a control of its own would, the browser must not act on too (it
     // would scroll on Space or an arrow, start a find on a letter); its own keys stay its own.
@@ -396,6 +510,7 @@ function tintmeterForm(core, root, options) {
     if (decision.click >= 0) elements.get(decision.click).click();
     if (decision.focus >= 0) focusInView(elements.get(decision.focus));
     if (decision.release >= 0) spaceOn = elements.get(decision.release);
+    if (handedOn) keepFromWhatFollows(event);
   }
   function onKeyUp(event) {
     if (form.hidden || ended) return;
@@ -403,7 +518,9 @@ function tintmeterForm(core, root, options) {
       event.preventDefault();
       const button = spaceOn;
       spaceOn = null;
+      handedOn = false;
       if (button && button === document.activeElement && !button.hidden) button.click();
+      if (handedOn) keepFromWhatFollows(event);
     }
   }
   const onComposition = (event) => event.preventDefault();
@@ -412,6 +529,7 @@ function tintmeterForm(core, root, options) {
     window[change]("keydown", onKeyDown, true);
     window[change]("keyup", onKeyUp, true);
     window[change]("compositionstart", onComposition, true);
+    window[change]("resize", onResize);
     document[change]("copy", onCopy);
   }
   // The buttons take no characters of their own: a browser would click a focused button on
@@ -427,7 +545,10 @@ function tintmeterForm(core, root, options) {
     element.addEventListener("click", () => {
       if (ended) return;
       if (opt.beforeInput) opt.beforeInput();
-      if (element === next && opt.onNextRun && opt.onNextRun()) return;
+      if (element === next && opt.onNextRun && opt.onNextRun()) {
+        handedOn = true;
+        return;
+      }
       core._tm_click(row);
     });
   }
@@ -450,17 +571,42 @@ function tintmeterForm(core, root, options) {
     control.addEventListener("mousedown", () => control.focus({ preventScroll: true }));
   }
 
+  // Touch answers go the way a typed Y or N goes. A touch makes one click; the press itself
+  // takes no focus, so Enter and Space stay with the button that has it.
+  for (const [button, letter] of [[yes, "y"], [no, "n"]]) {
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    button.addEventListener("click", (event) => {
+      if (form.hidden || ended) return;
+      if (opt.beforeInput) opt.beforeInput();
+      keyTime = event.timeStamp;
+      tintmeterKey(core, { key: letter, code: `Key${letter.toUpperCase()}` },
+                   rowOf(document.activeElement));
+    });
+  }
+
+  // A host's trial follows its viewport: full screen left or entered again, a window resized;
+  // the focused control stays in view and keeps the keys.
+  const onResize = () => {
+    if (!opt.host || form.hidden) return;
+    layOut();
+    const focused = document.activeElement;
+    if (focused && focused !== document.body && form.contains(focused)) focusInView(focused);
+    else if (!next.hidden) focusInView(next);
+    else focusInView(part("start"));
+  };
+
   // --- Opening: texts, grid, layout, then the procedure's FormCreate. ---
   function setCaptions() {
     for (const [row, element] of elements) {
       if (buttons.includes(element)) setButtonCaption(element, tr(described.controls[row].caption));
+      if (element === next && opt.nextCaption) setButtonCaption(next, opt.nextCaption);
     }
   }
   function open() {
     listen(true);
     form.hidden = false;
     core.page.form = ops;
-    core._tm_face(opt.closable ? 1 : 0, opt.repeats ? 1 : 0);
+    core._tm_face(opt.closable ? 1 : 0, opt.repeats ? 1 : 0, opt.host ? 1 : 0);
     const seed = new Uint32Array(1);
     crypto.getRandomValues(seed);
     core._tm_create(seed[0]);
@@ -473,9 +619,10 @@ function tintmeterForm(core, root, options) {
   }
   form.style.fontFamily = described.font.families.map((f) => `"${f}"`).join(", ") +
                           ", sans-serif";
-  form.style.fontSize = described.font.pixelHeight + "px";
-  noExact.textContent = tr(opt.texts.noExact || "");
+  form.style.fontSize = (opt.host ? described.host.fontPixelHeight : described.font.pixelHeight) +
+                        "px";
   setButtonCaption(copy, tr(described.copyCaption));
+  setCaptions();
   layOut();
   observeRatio();
   if (observer) {
@@ -492,6 +639,22 @@ function tintmeterForm(core, root, options) {
     language,
     tr,
     exact: () => exact,
+    // The host's layout as last made (tm_host_layout's answer), or null for the window's.
+    hostLayout: () => hostLayout,
+    pictureSide: () => side,
+    // The pictures shown at `pictureSide` device pixels from now on (the core reduces them:
+    // tm_reduce), the form laid out for that side.
+    setPictureSide(pictureSide) {
+      side = core._tm_reduce(pictureSide);
+      canvas.width = canvas.height = side;
+      layOut();
+      core._tm_redraw();
+    },
+    // Says `text` in the picture's place and shows no picture (null: the picture again).
+    withhold(text) {
+      withheld = text;
+      showOrWithhold();
+    },
     ended: () => ended,
     answersLine,
     // Out of the page and deaf to keys, kept for reopen().

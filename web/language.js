@@ -2,12 +2,13 @@
 // the threshold page.
 
 // The language: the first of `wanted` (language tags, most wanted first) that has a
-// translation; Japanese, the window's own, where none has one.
-function tintmeterLanguage(wanted, translations) {
+// translation; `fallback` where none has one: Japanese, the window's own, unless a face says
+// otherwise.
+function tintmeterLanguage(wanted, translations, fallback = "ja") {
   for (const tag of wanted) {
     const primary = String(tag).toLowerCase().split(/[-_]/)[0];
     if (primary === "ja") return "ja";
     if (Object.prototype.hasOwnProperty.call(translations, primary)) return primary;
   }
-  return "ja";
+  return fallback;
 }

@@ -13,10 +13,12 @@
 #include "experiment/trial_procedure.h"
 #include "stimuli/embedded_set.h"
 #include "stimuli/magenta_mix.h"
+#include "stimuli/reduce.h"
 #include "stimuli/stored_form.h"
 #include "window/description.h"
-#include "window/keys.h"
 #include "window/description_json.h"
+#include "window/host_layout.h"
+#include "window/keys.h"
 #include "window/session.h"
 
 #include <algorithm>
@@ -82,8 +84,6 @@ void unfilterRows(std::vector<std::uint8_t>& file) {
     }
 }
 
-constexpr std::size_t kPixels = std::size_t{stimuli::kSide} * stimuli::kSide;
-
 // Where the holder's picture is kept: its level's place in kSetLevels.
 std::size_t slotOf(experiment::Holder holder) {
     const auto found =
@@ -94,7 +94,8 @@ std::size_t slotOf(experiment::Holder holder) {
 // The canvas's form of a picture: red, green, blue and an opaque alpha, rows top first, no
 // padding.
 std::vector<std::uint8_t> canvasPixels(const stimuli::Image& image) {
-    std::vector<std::uint8_t> rgba(kPixels * 4);
+    std::vector<std::uint8_t> rgba(std::size_t{4} * static_cast<std::size_t>(image.width()) *
+                                   static_cast<std::size_t>(image.height()));
     std::size_t to = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -113,13 +114,19 @@ std::vector<std::uint8_t> canvasPixels(const stimuli::Image& image) {
 class PageForm final : public experiment::FormOps {
 public:
     void showPicture(experiment::Holder holder) override {
+        lastShown = holder;
         const std::size_t slot = slotOf(holder);
-        if (slot < pictures.size() && !pictures[slot].empty()) {
-            pageShowPicture(static_cast<int>(slot), pictures[slot].data(), stimuli::kSide);
+        const auto& set = reducedSide != 0 ? reduced : pictures;
+        if (slot < set.size() && !set[slot].empty()) {
+            pageShowPicture(static_cast<int>(slot), set[slot].data(),
+                            reducedSide != 0 ? reducedSide : stimuli::kSide);
         }
     }
     void setCaption(experiment::Control control, std::string_view text) override {
-        pageSetCaption(static_cast<int>(window::rowOf(control)), std::string(text).c_str());
+        const std::string shown = host && control == experiment::Control::StatusLabel
+                                      ? window::hostStatus(text)
+                                      : std::string(text);
+        pageSetCaption(static_cast<int>(window::rowOf(control)), shown.c_str());
     }
     // The order labels lie under the grid on the desktop, never seen; the page has none, so the
     // run order is nowhere in the document.
@@ -149,6 +156,12 @@ public:
     // One picture a level of the set, in the order of kSetLevels, as the canvas takes them; empty
     // until made.
     std::vector<std::vector<std::uint8_t>> pictures;
+    // The same, reduced to reducedSide where the host lets a screen too small for them have
+    // them smaller; 0: shown as they are.
+    std::vector<std::vector<std::uint8_t>> reduced;
+    int reducedSide = 0;
+    bool host = false; // the status counts "7 / 13"
+    std::optional<experiment::Holder> lastShown; // drawn again when the pictures change size
 };
 
 struct Session {
@@ -160,6 +173,9 @@ struct Session {
     bool closable = true;
     bool repeatsAnswer = true;
     bool ended = false;
+    // Whether the picture is on screen as the page shows it: where the page could not show it
+    // one to one it shows none, and a Y or N then answers nothing.
+    bool pictureOnScreen = true;
     std::string text; // the last string handed to the page
 };
 
@@ -183,6 +199,31 @@ std::string decisionJson(const window::KeyDecision& decision) {
            row(decision.click) + ",\"focus\":" + row(decision.focus) +
            ",\"release\":" + row(decision.release) +
            ",\"copy\":" + (decision.copy ? "true" : "false") + "}";
+}
+
+// Reduces each picture made that has no reduced copy yet (the test pictures are made after the
+// reference); false where the reduction is refused.
+bool reduceMissing(PageForm& page) {
+    for (std::size_t slot = 0; slot < page.pictures.size(); ++slot) {
+        const std::vector<std::uint8_t>& rgba = page.pictures[slot];
+        if (rgba.empty() || !page.reduced[slot].empty()) {
+            continue;
+        }
+        stimuli::Image full(stimuli::kSide, stimuli::kSide);
+        for (int y = 0; y < stimuli::kSide; ++y) {
+            for (int x = 0; x < stimuli::kSide; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * stimuli::kSide +
+                                        static_cast<std::size_t>(x)) * 4;
+                full.setPixel(x, y, {rgba[at], rgba[at + 1], rgba[at + 2]});
+            }
+        }
+        auto smaller = stimuli::reduceInLinearLight(full.view(), page.reducedSide, page.reducedSide);
+        if (!smaller) {
+            return false;
+        }
+        page.reduced[slot] = canvasPixels(smaller.value());
+    }
+    return true;
 }
 
 } // namespace
@@ -229,14 +270,47 @@ EMSCRIPTEN_KEEPALIVE void tm_make_tests() {
         }
     }
     s.reference.reset();
+    if (s.page.reducedSide != 0 && !reduceMissing(s.page)) {
+        s.page.reduced.clear();
+        s.page.reducedSide = 0;
+    }
 }
 
 // The face's own choices: whether it shows the close button (a study inside a host has none,
-// and so no access key C), and whether a held key answers at each repeat.
-EMSCRIPTEN_KEEPALIVE void tm_face(int closable, int repeatsAnswer) {
+// and so no access key C), whether a held key answers at each repeat, and whether it is laid
+// out as a host's trial (the status then counts out of thirteen).
+EMSCRIPTEN_KEEPALIVE void tm_face(int closable, int repeatsAnswer, int host) {
     Session& s = session();
     s.closable = closable != 0;
     s.repeatsAnswer = repeatsAnswer != 0;
+    s.page.host = host != 0;
+}
+
+// Whether the page shows the picture (1) or, unable to show it one to one, none (0).
+EMSCRIPTEN_KEEPALIVE void tm_picture_on_screen(int shown) {
+    session().pictureOnScreen = shown != 0;
+}
+
+// The pictures from now on `side` device pixels square, reduced in linear light from the set as
+// made (stimuli::reduceInLinearLight); the picture's own side, or 0, shows them as they are.
+// Returns the side in force: the pictures as they are where a side cannot be had.
+EMSCRIPTEN_KEEPALIVE int tm_reduce(int side) {
+    PageForm& page = session().page;
+    if (side <= 0 || side >= stimuli::kSide) {
+        page.reduced.clear();
+        page.reducedSide = 0;
+        return stimuli::kSide;
+    }
+    if (page.reducedSide != side) {
+        page.reduced.assign(page.pictures.size(), {});
+        page.reducedSide = side;
+    }
+    if (!reduceMissing(page)) {
+        page.reduced.clear();
+        page.reducedSide = 0;
+        return stimuli::kSide;
+    }
+    return side;
 }
 
 // FormCreate with the page's seed: a new procedure, its controls as the window opens, its session
@@ -305,7 +379,7 @@ EMSCRIPTEN_KEEPALIVE const char* tm_key(const char* code, int unit0, int unit1, 
         .repeatsAnswer = s.repeatsAnswer,
         .ended = s.ended};
     const window::KeyDecision decision = window::decideKey(key, context);
-    if (s.procedure) {
+    if (s.procedure && s.pictureOnScreen) {
         for (const char16_t unit : decision.preview) {
             s.procedure->FormKeyPress(unit);
         }
@@ -356,6 +430,33 @@ EMSCRIPTEN_KEEPALIVE const char* tm_run_order() {
 // Where the controls stand at `ratio` device pixels per CSS pixel (window::layoutJson).
 EMSCRIPTEN_KEEPALIVE const char* tm_layout(double ratio) {
     return handOut(window::layoutJson(ratio));
+}
+
+// The host's layout in a viewport of that many CSS pixels (window::hostLayoutJson), for a
+// picture of `pictureSide` device pixels.
+EMSCRIPTEN_KEEPALIVE const char* tm_host_layout(double ratio, int width, int height,
+                                                int promptLines, int answers, int touch,
+                                                int pictureSide) {
+    return handOut(window::hostLayoutJson({.ratio = ratio,
+                                           .viewportWidth = width,
+                                           .viewportHeight = height,
+                                           .promptLines = promptLines,
+                                           .answers = answers != 0,
+                                           .touch = touch != 0,
+                                           .pictureSide = pictureSide}));
+}
+
+// The picture on show drawn again, as the pictures now are (after tm_reduce).
+EMSCRIPTEN_KEEPALIVE void tm_redraw() {
+    PageForm& page = session().page;
+    if (page.lastShown) {
+        page.showPicture(*page.lastShown);
+    }
+}
+
+// The presentation on show: 0 before a run, 1 to 13 during it, 14 and above after it.
+EMSCRIPTEN_KEEPALIVE int tm_presentation() {
+    return session().procedure ? session().procedure->nn() : 0;
 }
 
 } // extern "C"

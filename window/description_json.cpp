@@ -1,5 +1,6 @@
 #include "window/description_json.h"
 
+#include "experiment/levels.h"
 #include "window/description.h"
 #include "window/host_layout.h"
 #include "window/layout.h"
@@ -79,6 +80,10 @@ std::string descriptionJson(std::string_view title) {
     appendString(out, kGridAccessibleName);
     out += ",\"copyCaption\":";
     appendString(out, kCopyAnswersCaption);
+    // The levels' labels in the grid's order of columns, as the answers line has them.
+    out += ",\"levels\":";
+    appendArray(out, experiment::kLevels,
+                [&](const experiment::Level& level) { appendString(out, level.label); });
     out += ",\"instructions\":";
     appendArray(out, kInstructionRows,
                 [&](std::size_t row) { appendString(out, kControls[row].caption); });

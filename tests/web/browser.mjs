@@ -43,13 +43,19 @@ function writeChromiumZoom(profile, zoom) {
 }
 
 // Opens `browserName` on a fresh profile at `scale` (and `zoom`, the browser's page zoom), its
-// window `width` x `height` CSS pixels. Returns {browser, page, name, scale, zoom, close}.
-export async function launch(browserName, { scale = 1, zoom = 1, width = 1400, height = 1200 } = {}) {
+// window `width` x `height` CSS pixels. With `fullScreen`, Chromium's screen is that size and
+// the window is put in full screen on it, as a study's full-screen request puts it; Firefox
+// headless has no screen to fill, and its window's viewport stands in for one.
+// Returns {browser, page, name, scale, zoom, close}.
+export async function launch(browserName, { scale = 1, zoom = 1, width = 1400, height = 1200, fullScreen = false } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tintmeter-web-${browserName}-`));
     let browser;
     if (browserName === 'chromium') {
         if (zoom !== 1) writeChromiumZoom(profile, zoom);
         const args = [...chromiumArgs, `--force-device-scale-factor=${scale}`, `--window-size=${width},${height}`];
+        if (fullScreen) {
+            args.push(`--screen-info={${Math.round(width * scale)}x${Math.round(height * scale)} devicePixelRatio=${scale}}`);
+        }
         if (process.getuid?.() === 0) args.push('--no-sandbox');
         browser = await puppeteer.launch({
             browser: 'chrome', executablePath: executables.chromium, headless: true, userDataDir: profile,
@@ -75,6 +81,11 @@ export async function launch(browserName, { scale = 1, zoom = 1, width = 1400, h
         throw new Error(`unknown browser ${browserName}`);
     }
     const [page] = await browser.pages();
+    if (fullScreen && browserName === 'chromium') {
+        const client = await page.target().createCDPSession();
+        const { windowId } = await client.send('Browser.getWindowForTarget');
+        await client.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'fullscreen' } });
+    }
     return {
         browser, page, name: browserName, scale, zoom,
         async close() {

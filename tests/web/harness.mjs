@@ -34,9 +34,12 @@ export function options(extra = {}) {
 
 // Runs each case of the table in turn (name: case.name), each failure reported with what it
 // threw, and ends the process with the count and an exit code ctest reads.
+// TINTMETER_WEB_ONLY=TEXT runs only the cases whose name holds TEXT, while working on them.
 export async function runCases(cases, body) {
     let passed = 0, failed = 0;
+    const only = process.env.TINTMETER_WEB_ONLY;
     for (const c of cases) {
+        if (only && !c.name.includes(only)) continue;
         const started = Date.now();
         try {
             await body(c);
@@ -109,9 +112,9 @@ export class TintmeterPage {
     // (unless `wait` is false).
     // `beforeLoad(page)`, where given, runs before the page is opened (to watch its requests or
     // add a script ahead of its own); what it returns is kept as `requests`.
-    static async open(browserName, options, { scale = 1, zoom = 1, width, height } = {},
+    static async open(browserName, options, { scale = 1, zoom = 1, width, height, fullScreen = false } = {},
         { beforeLoad, url, ids = '', wait = true } = {}) {
-        const session = await launch(browserName, { scale, zoom, width, height });
+        const session = await launch(browserName, { scale, zoom, width, height, fullScreen });
         const t = new TintmeterPage(session, options, ids);
         try {
             if (beforeLoad) t.requests = await beforeLoad(t.page);

@@ -171,9 +171,10 @@ function checkRow(row, expected, what) {
     checkEqual(row.trial_type, 'tintmeter', `${what}: trial_type`);
     for (const field of ['answers', 'order', 'responses', 'language', 'exact_pixels'])
         checkEqual(row[field], expected[field], `${what}: ${field}`);
-    const rts = row.rt.split(' ');
-    checkEqual(rts.length, 13, `${what}: response times`);
-    check(rts.every(rt => /^\d+$/.test(rt) && Number(rt) < 60000), `${what}: response times ${row.rt}`);
+    checkEqual(row.rts.length, 13, `${what}: response times`);
+    check(row.rts.every((rt, i) => row.responses[i] === '-' ? rt === null : Number.isInteger(rt) && rt < 60000),
+        `${what}: response times ${JSON.stringify(row.rts)}`);
+    check(Number.isInteger(row.rt), `${what}: rt ${row.rt}, the press that ended the trial`);
     check(Math.abs(row.device_pixel_ratio - expected.device_pixel_ratio) < 0.02,
         `${what}: device_pixel_ratio ${row.device_pixel_ratio}`);
 }
@@ -181,16 +182,25 @@ function checkRow(row, expected, what) {
 // The shape every row has, real or simulated: the answers in the grid's order follow from the
 // order and the responses.
 function checkShape(row, what) {
-    check(/^[YN]{13}$/.test(row.responses), `${what}: responses ${row.responses}`);
+    check(/^[YN-]{13}$/.test(row.responses), `${what}: responses ${row.responses}`);
     const order = row.order.split(' ');
     checkEqual([...order].sort(), levels, `${what}: order`);
+    checkEqual(row.levels, order.map(Number), `${what}: levels in line with order`);
     checkEqual(row.answers, levels.map(level => row.responses[order.indexOf(level)]).join(''), `${what}: answers`);
-    // A key that came before the frame carrying its picture has no time: "-" (a simulation's
-    // timed keys can bunch up on a busy machine).
-    check(/^((\d+|-) ){12}(\d+|-)$/.test(row.rt), `${what}: rt ${row.rt}`);
+    // Every per-picture field has a place for each picture shown. A key that came before the
+    // frame carrying its picture has no time: null (a simulation's timed keys can bunch up on a
+    // busy machine); so has a picture passed over.
+    checkEqual([row.rts.length, row.interrupted.length], [13, 13], `${what}: per-picture fields`);
+    check(row.rts.every(rt => rt === null || Number.isInteger(rt)), `${what}: rts ${JSON.stringify(row.rts)}`);
+    check(row.rts.every((rt, i) => row.responses[i] !== '-' || rt === null), `${what}: a time for a picture passed over`);
+    checkEqual(row.passed_over, [...row.responses].filter(r => r === '-').length, `${what}: passed_over`);
+    checkEqual(row.interruptions, row.interrupted.filter(Boolean).length, `${what}: interruptions`);
+    for (const field of ['rt', 'run', 'picture_px', 'screen_width', 'viewport_height', 'frames_missed'])
+        check(row[field] === null || typeof row[field] === 'number', `${what}: ${field} ${row[field]} is no number`);
 }
 
-const twoRuns = `[{ type: jsPsychTintmeter, language: 'ja' }, { type: jsPsychTintmeter, language: 'ja', show_answers: true }]`;
+// The window's own layout, as a lab that wants the desktop's form asks for it.
+const twoRuns = `[{ type: jsPsychTintmeter, language: 'ja', layout: 'window' }, { type: jsPsychTintmeter, language: 'ja', show_answers: true, layout: 'window' }]`;
 const classicSite = study({ scripts: ['jspsych.js', 'jspsych-tintmeter.js', 'experiment.js'] });
 classicSite.files['/experiment.js'] = experiment(twoRuns);
 
@@ -205,6 +215,15 @@ const cases = [
     { name: 'npm package as an ES module', module: true },
     { name: '1366 x 768 laptop: the form scrolls, the status and focus stay in view', laptop: true },
     { name: 'the example study', example: true },
+    { name: "host's layout, 1280 x 720 at 1.5: admitted one to one, pictures passed over in line, Enter kept from the next trial",
+      host: { scale: 1.5, width: 1280, height: 720, end: 'Enter' } },
+    { name: "host's layout, 1536 x 864 at 1.25: Space held to end the trial, kept from the next trial",
+      host: { scale: 1.25, width: 1536, height: 864, end: ' ', held: true } },
+    { name: "host's layout on participants' screens: one to one, refused with advice, or reduced", screens: true },
+    { name: 'a tab hidden and full screen left mid-run are recorded', interruptions: true },
+    { name: 'a seeded study repeats its orders', seeded: true },
+    ...(opts.browser === 'chromium' ? [{ name: 'touch answers in touch emulation, each counted once', touch: true }] : []),
+    { name: 'the long form read by tintmeter-threshold gives the rows\' report', longForm: true },
 ].map(c => ({ ...c, name: `${opts.browser} ${c.name}` }));
 
 async function referenceAt(t, scale) {
@@ -223,13 +242,19 @@ await runCases(cases, async c => {
     if (c.module) return esModule();
     if (c.laptop) return laptop();
     if (c.example) return example();
+    if (c.host) return hostRun(c.host);
+    if (c.screens) return screens();
+    if (c.interruptions) return interruptions();
+    if (c.seeded) return seeded();
+    if (c.touch) return touch();
+    if (c.longForm) return longFormReport();
     const t = await openStudy(classicSite, c.scale);
     try {
         await referenceAt(t, c.scale);
         // The viewport the plugin tells a study it needs is the form's size as drawn.
         const size = await t.page.evaluate(() => {
             const r = document.getElementById('tintmeter-form').getBoundingClientRect();
-            return [[r.width, r.height], jsPsychTintmeter.minimumViewport()];
+            return [[r.width, r.height], jsPsychTintmeter.minimumViewport(undefined, { layout: 'window' })];
         });
         checkEqual([size[1].width, size[1].height], size[0], 'minimumViewport() against the form as drawn');
         // Inside jsPsych's own layout, which centres its content: the window is an odd width, so
@@ -282,7 +307,7 @@ async function laptop() {
             url: `${server.origin}/index.html`, ids: 'tintmeter-' });
         t.server = server;
         const fits = await t.page.evaluate(() => {
-            const need = jsPsychTintmeter.minimumViewport();
+            const need = jsPsychTintmeter.minimumViewport(undefined, { layout: 'window' });
             return innerWidth >= need.width && innerHeight >= need.height;
         });
         check(!fits, 'the laptop window held the whole form: the case shows nothing');
@@ -385,9 +410,11 @@ async function esModule() {
             console.log(JSON.stringify([imported.info.name, required.info.name,
                 imported.info.parameters.show_answers.type === ParameterType.BOOL,
                 Object.keys(imported.info.data)]));`], { cwd: project, encoding: 'utf8' });
-        checkEqual(JSON.parse(resolved), ['tintmeter', 'tintmeter', true,
-            ['answers', 'order', 'responses', 'rt', 'language', 'device_pixel_ratio', 'exact_pixels']],
+        const [importedName, requiredName, typed, fields] = JSON.parse(resolved);
+        checkEqual([importedName, requiredName, typed], ['tintmeter', 'tintmeter', true],
             'the package imported and required in Node');
+        check(['answers', 'order', 'levels', 'responses', 'rts', 'rt', 'exact_pixels'].every(f => fields.includes(f)),
+            `the data fields in Node: ${fields}`);
         const installed = dir => fs.readFileSync(path.join(project, 'node_modules', dir));
         const manifest = JSON.parse(installed('jspsych-tintmeter/package.json'));
         const map = JSON.stringify({ imports: { jspsych: '/jspsych.mjs', 'jspsych-tintmeter': '/tintmeter.mjs' } });
@@ -395,7 +422,7 @@ async function esModule() {
         const site = study({ scripts: ['jspsych.js', { module: 'experiment.mjs' }],
             head: `<script type="importmap">${map}</script>`, extraPolicy: ` 'sha256-${digest}'` });
         site.files['/jspsych.mjs'] = 'export const { initJsPsych, ParameterType } = window.jsPsychModule;\n';
-        site.files['/tintmeter.mjs'] = installed(`jspsych-tintmeter/${manifest.exports.import}`);
+        site.files['/tintmeter.mjs'] = installed(`jspsych-tintmeter/${manifest.exports["."].import.default}`);
         site.files['/experiment.mjs'] = `import { initJsPsych } from 'jspsych';
 import jsPsychTintmeter from 'jspsych-tintmeter';
 ${experiment(`[{ type: jsPsychTintmeter, language: 'ja' }]`)}`;
@@ -415,5 +442,287 @@ ${experiment(`[{ type: jsPsychTintmeter, language: 'ja' }]`)}`;
         }
     } finally {
         fs.rmSync(project, { recursive: true, force: true });
+    }
+}
+
+// A study as a lab writes it: the plugin in the host's layout, then a page that ends on any key.
+function hostStudy(trial, { lang = '', after = true, head = '' } = {}) {
+    const site = study({ scripts: ['jspsych.js', 'html-keyboard-response.js', 'jspsych-tintmeter.js', 'experiment.js'], head });
+    site.files['/html-keyboard-response.js'] = fs.readFileSync(path.join(modules, '@jspsych/plugin-html-keyboard-response/dist/index.browser.min.js'));
+    if (lang) site.files['/index.html'] = site.files['/index.html'].replace('<html>', `<html lang="${lang}">`);
+    const closing = after ? `, { type: jsPsychHtmlKeyboardResponse, stimulus: '<p id="closing">Thank you</p>' }` : '';
+    site.files['/experiment.js'] = experiment(`[{ type: jsPsychTintmeter, ...${trial} }${closing}]`);
+    return site;
+}
+
+// The study in full screen on a screen of `width` x `height` CSS pixels at `scale`: real full
+// screen in Chromium; in Firefox, whose headless window has no screen to fill, a window opened
+// again as much larger as its bars took, until its viewport is that size.
+async function openHost(site, { scale, width, height }) {
+    const server = await serve(site);
+    try {
+        let window = [width, height];
+        for (let attempt = 0; ; ++attempt) {
+            const t = await TintmeterPage.open(opts.browser, opts, { scale, width: window[0], height: window[1], fullScreen: true }, {
+                url: `${server.origin}/index.html`, ids: 'tintmeter-' });
+            t.server = server;
+            const inner = await t.page.evaluate(() => [innerWidth, innerHeight]);
+            // Firefox rounds its window to device pixels at a fractional scale: a viewport a
+            // pixel off is the nearest it has.
+            const near = opts.browser === 'firefox' && attempt > 0 &&
+                Math.abs(inner[0] - width) <= 1 && Math.abs(inner[1] - height) <= 1;
+            if ((inner[0] === width && inner[1] === height) || near || attempt === 3) {
+                if (!near) checkEqual(inner, [width, height], 'the viewport, as in full screen');
+                return t;
+            }
+            await t.close();
+            window = [window[0] + width - inner[0], window[1] + height - inner[1]];
+        }
+    } catch (error) {
+        server.close();
+        throw error;
+    }
+}
+
+// What of the host's form lies outside the viewport (nothing, where it fits).
+function outOfView(t) {
+    return t.page.evaluate(() => ['display', 'status', 'start', 'next', 'grid'].filter(id => {
+        const e = document.getElementById(`tintmeter-${id}`);
+        if (!e || e.hidden || getComputedStyle(e).display === 'none') return false;
+        const r = (id === 'display' ? e.parentNode : e).getBoundingClientRect();
+        return r.top < 0 || r.left < 0 || r.bottom > innerHeight + 0.01 || r.right > innerWidth + 0.01;
+    }));
+}
+
+// One run in the host's layout with pictures 3 and 7 passed over (Enter on the start button),
+// ended by `end`: the row's per-picture fields in line with its order, the long form in line
+// with the row, and the page after it still waiting for its own key.
+async function hostRun({ scale, width, height, end, held = false }) {
+    const t = await openHost(hostStudy(`{ language: 'fr' }`), { scale, width, height });
+    try {
+        const s = await referenceAt(t, scale);
+        checkEqual(s.status, 'Image d’origine', 'the status before the run, in the host page\'s language');
+        checkEqual(await outOfView(t), [], 'controls out of view');
+        const { at } = await t.shown(set);
+        await pressAndWait(t, 'y');
+        const order = [], responses = [];
+        for (let i = 0; i < 13; ++i) {
+            const { key: level } = await t.shown(set, at);
+            check(level && level !== '100', `presentation ${i + 1}: no test picture`);
+            order.push(level);
+            checkEqual((await t.state()).status, `${i + 1} / 13`, `the status at presentation ${i + 1}`);
+            const key = i === 2 || i === 6 ? 'Enter' : 'yn'[i % 2];
+            await pressAndWait(t, key);
+            responses.push(key === 'Enter' ? '-' : key.toUpperCase());
+        }
+        checkEqual((await t.state()).focus, 'next', 'focus after the run');
+        checkEqual(await t.page.evaluate(() => document.getElementById('tintmeter-next').textContent), 'Suivant',
+            'the button that ends the trial, in the host page\'s language');
+        if (held) {
+            await t.page.keyboard.down(end);
+            for (let i = 0; i < 3; ++i) await t.page.keyboard.down(end);
+            await t.page.keyboard.up(end);
+        } else {
+            await t.page.keyboard.press(end);
+        }
+        await t.page.waitForFunction(() => document.getElementById('closing'), { timeout: 15000 });
+        await t.page.evaluate(() => new Promise(resolve => setTimeout(resolve, 400)));
+        const waiting = await t.page.evaluate(() => [window.__jsPsych.data.get().count(), !!document.getElementById('closing')]);
+        checkEqual(waiting, [1, true], 'rows, and the page after the plugin still waiting: the key that ended the run reached it');
+        await t.page.keyboard.press('a');
+        const data = await rows(t);
+        checkEqual(data.length, 2, 'rows');
+        checkEqual(data[1].response, 'a', 'the page after the plugin took its own key');
+        const row = data[0];
+        checkShape(row, 'row');
+        checkEqual([row.order, row.responses, row.passed_over], [order.join(' '), responses.join(''), 2], 'the run as pressed');
+        checkEqual([row.rts[2], row.rts[6]], [null, null], 'no times for the pictures passed over');
+        checkEqual([row.language, row.layout, row.exact_pixels, row.picture_px, row.reduction, row.run],
+            ['fr', 'host', true, 857, 1, 1], 'the run');
+        check(Math.abs(row.device_pixel_ratio - scale) < 0.02, `device_pixel_ratio ${row.device_pixel_ratio}`);
+        check(row.refresh_ms > 0 && row.refresh_ms < 100, `refresh_ms ${row.refresh_ms}`);
+        const long = await t.page.evaluate(() => jsPsychTintmeter.longForm(window.__jsPsych.data.get()).values());
+        checkEqual(long.map(r => [r.presentation, r.level, r.response, r.rt, r.passed_over]),
+            row.levels.map((level, i) => [i + 1, level, row.responses[i] === '-' ? null : row.responses[i], row.rts[i], row.responses[i] === '-']),
+            'the long form, one row a picture in line with the row');
+        const csv = await t.page.evaluate(() => jsPsychTintmeter.longForm(window.__jsPsych.data.get()).csv());
+        checkEqual(csv.trim().split('\n').length, 14, 'long-form CSV lines: a header and a line a picture');
+        const cited = await t.page.evaluate(() => [
+            window.__jsPsych.getCitations([jsPsychTintmeter], 'apa'), window.__jsPsych.getCitations([jsPsychTintmeter], 'bibtex')]);
+        check(cited[0].includes('tintmeter') && cited[1].includes('@software{tintmeter'), `citations: ${cited}`);
+    } finally {
+        await closeStudy(t);
+    }
+}
+
+// The screens online participants have, in full screen (the browser's own scale and window
+// size): one to one wherever the height holds the picture and a line; otherwise refused, with
+// the words that say what would help and no answer taken, or reduced where the host asks.
+async function screens() {
+    const table = [
+        { screen: '1920x1080 at 1', scale: 1, width: 1920, height: 1080, arrangement: 'stacked' },
+        { screen: '1600x900 at 1', scale: 1, width: 1600, height: 900, arrangement: 'beside' },
+        { screen: '1280x1024 at 1', scale: 1, width: 1280, height: 1024, arrangement: 'stacked' },
+        { screen: '1440x900 at 2', scale: 2, width: 720, height: 450, arrangement: 'beside' },
+        { screen: '1366x768 at 1, refused', scale: 1, width: 1366, height: 768, refused: true },
+        { screen: '1366x768 at 1, reduced', scale: 1, width: 1366, height: 768, reduce: true },
+    ];
+    for (const c of table) {
+        const trial = c.reduce ? `{ language: 'en', too_small: 'reduce' }` : `{ language: 'en' }`;
+        console.log(`  ${c.screen}`);
+        const t = await openHost(hostStudy(trial, { after: false }), c);
+        try {
+            const s = await t.state();
+            if (c.refused) {
+                check(s.noExact, `${c.screen}: no refusal`);
+                const words = await t.page.evaluate(() => document.getElementById('tintmeter-no-exact').textContent);
+                check(words.includes('too small') && words.includes('larger screen'), `${c.screen}: the refusal says ${words}`);
+                const before = await t.paints();
+                await press(t, 'y');
+                await t.page.evaluate(() => new Promise(resolve => setTimeout(resolve, 300)));
+                checkEqual([await t.paints(), (await t.grid())[1].slice(1).join('')], [before, ''], `${c.screen}: a Y with no picture shown`);
+                continue;
+            }
+            check(!s.noExact, `${c.screen}: refused in a viewport of ${s.innerWidth} x ${s.innerHeight}`);
+            checkEqual(await outOfView(t), [], `${c.screen}: controls out of view`);
+            const side = c.reduce ? s.canvasWidth : 857;
+            if (c.reduce) check(side < 857 && side >= 700, `${c.screen}: reduced to ${side}`);
+            else checkEqual(await t.page.evaluate(() => document.querySelector('.tm-host') !== null), true, `${c.screen}: host's layout`);
+            if (!c.reduce && opts.browser === 'chromium') {
+                const { image, near } = await t.shot(null);
+                check(findImage(image, set.get('100'), near), `${c.screen}: the reference not pixel for pixel`);
+            }
+            await runBlind(t);
+            await press(t, 'Enter');
+            const [row] = await rows(t);
+            checkShape(row, c.screen);
+            if (c.reduce) {
+                checkEqual([row.exact_pixels, row.picture_px], [false, side], `${c.screen}: reduced, and said so`);
+                check(Math.abs(row.reduction - side / 857) < 1e-3, `${c.screen}: reduction ${row.reduction}`);
+            } else {
+                checkEqual([row.exact_pixels, row.arrangement, row.picture_px], [true, c.arrangement, 857], c.screen);
+            }
+        } finally {
+            await closeStudy(t);
+        }
+    }
+}
+
+// A picture on screen while the tab was hidden, or while full screen was left, is marked; the
+// others are not.
+async function interruptions() {
+    const t = await openHost(hostStudy(`{ language: 'en' }`, { after: false }), { scale: 1, width: 1400, height: 1100 });
+    try {
+        await pressAndWait(t, 'y');
+        await pressAndWait(t, 'y'); // presentation 2 on show
+        await t.page.evaluate(() => {
+            Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+            document.dispatchEvent(new Event('visibilitychange'));
+            delete document.hidden;
+        });
+        for (let i = 0; i < 3; ++i) await pressAndWait(t, 'n'); // presentation 5 on show
+        await t.page.evaluate(() => {
+            let element = document.body;
+            Object.defineProperty(document, 'fullscreenElement', { configurable: true, get: () => element });
+            document.dispatchEvent(new Event('fullscreenchange'));
+            element = null;
+            document.dispatchEvent(new Event('fullscreenchange'));
+        });
+        for (let i = 0; i < 9; ++i) await pressAndWait(t, 'y');
+        await press(t, 'Enter');
+        const [row] = await rows(t);
+        checkShape(row, 'row');
+        checkEqual(row.interrupted.map((flag, i) => flag ? i + 1 : 0).filter(Boolean), [2, 5], 'pictures interrupted');
+        checkEqual(row.interruptions, 2, 'interruptions');
+    } finally {
+        await closeStudy(t);
+    }
+}
+
+// jsPsych.randomization.setSeed makes a study's run orders repeat; another seed, other orders.
+async function seeded() {
+    const ordersWith = async (seed) => {
+        const site = study({ scripts: ['jspsych.js', 'jspsych-tintmeter.js', 'experiment.js'] });
+        site.files['/experiment.js'] = `
+const jsPsych = initJsPsych({ on_finish: () => { window.__rows = jsPsych.data.get().values(); } });
+jsPsych.randomization.setSeed('${seed}');
+jsPsych.simulate([{ type: jsPsychTintmeter, language: 'en', repetitions: 3, timeline: [{}] }], 'data-only');`;
+        const t = await openStudy(site, 1, false);
+        try {
+            return (await rows(t)).map(row => row.order);
+        } finally {
+            await closeStudy(t);
+        }
+    };
+    const first = await ordersWith('lab-7'), again = await ordersWith('lab-7'), other = await ordersWith('lab-8');
+    checkEqual(again, first, 'the orders under the same seed');
+    check(new Set(first).size === 3, `three runs, three orders: ${first}`);
+    check(JSON.stringify(other) !== JSON.stringify(first), 'another seed gave the same orders');
+}
+
+// On a touch screen, on-screen Y and N answer: each tap one answer, one picture on.
+async function touch() {
+    const t = await openHost(hostStudy(`{ language: 'en', touch_buttons: true }`, { after: false }), { scale: 1, width: 1400, height: 1100 });
+    try {
+        const client = await t.page.target().createCDPSession();
+        await client.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 2 });
+        const centre = id => t.page.evaluate(id => {
+            const r = document.getElementById(`tintmeter-${id}`).getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2];
+        }, id);
+        const [yx, yy] = await centre('y'), [nx, ny] = await centre('n');
+        await pressAndWait(t, 'y'); // the run begins
+        const taps = 'yynnynynnyyny';
+        for (const letter of taps) {
+            const before = await t.paints();
+            if (letter === 'y') await t.page.touchscreen.tap(yx, yy);
+            else await t.page.touchscreen.tap(nx, ny);
+            await t.waitForPaints(before + 1);
+            await t.page.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
+            checkEqual(await t.paints(), before + 1, 'pictures after one tap');
+        }
+        await press(t, 'Enter');
+        const [row] = await rows(t);
+        checkShape(row, 'row');
+        checkEqual(row.responses, taps.toUpperCase(), 'the answers tapped');
+    } finally {
+        await closeStudy(t);
+    }
+}
+
+// Two participants' runs as a lab saves them, once a row a run and once a row a picture (a
+// picture interrupted among them): the threshold tool gives the same report for both, with and
+// without the interrupted pictures.
+async function longFormReport() {
+    const tool = process.env.TINTMETER_THRESHOLD_TOOL;
+    check(tool && fs.existsSync(tool), `no threshold tool in TINTMETER_THRESHOLD_TOOL (${tool})`);
+    const site = study({ scripts: ['jspsych.js', 'jspsych-tintmeter.js', 'experiment.js'] });
+    site.files['/experiment.js'] = `
+const jsPsych = initJsPsych({ on_finish: () => {
+    const data = jsPsych.data.get();
+    window.__csv = [data.csv(), jsPsychTintmeter.longForm(data).csv()];
+} });
+jsPsych.randomization.setSeed('class-3');
+const block = (subject, interrupted) => ({ type: jsPsychTintmeter, language: 'en', repetitions: 4, timeline: [{}],
+    data: { subject }, simulation_options: interrupted ? { data: { interrupted: [false, true, false, false, false, false, false, false, false, false, false, false, false], interruptions: 1 } } : {} });
+jsPsych.simulate([block('s1', false), block('s2', true)], 'data-only');`;
+    const t = await openStudy(site, 1, false);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintmeter-long-'));
+    try {
+        await t.page.waitForFunction(() => window.__csv, { timeout: 60000 });
+        const [rowsCsv, longCsv] = await t.page.evaluate(() => window.__csv);
+        fs.writeFileSync(path.join(dir, 'runs.csv'), rowsCsv);
+        fs.writeFileSync(path.join(dir, 'pictures.csv'), longCsv);
+        checkEqual(longCsv.trim().split('\n').length, 1 + 8 * 13, 'long-form lines');
+        for (const extra of [[], ['--exclude-interrupted']]) {
+            const report = file => execFileSync(tool, ['--by', 'subject', '--threads', '1', ...extra, file],
+                { cwd: dir, encoding: 'utf8' });
+            const fromRows = report('runs.csv'), fromLong = report('pictures.csv');
+            check(/s1/.test(fromRows) && /s2/.test(fromRows), `the report names both observers: ${fromRows}`);
+            checkEqual(fromLong.replaceAll('pictures.csv', 'runs.csv'), fromRows, `the report from the long form ${extra.join(' ')}`);
+        }
+    } finally {
+        await closeStudy(t);
+        fs.rmSync(dir, { recursive: true, force: true });
     }
 }

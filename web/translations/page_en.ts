@@ -28,5 +28,30 @@
         <extracomment>Shown instead of the experiment where the address names an observer whose name the copied lines cannot carry (empty, a colon, a line break, a leading #); the name as given follows, in quotes.</extracomment>
         <translation>The observer’s name in ?observer= cannot be used. Use a name without a colon (: ：) or a line break, and not beginning with #. The name given: </translation>
     </message>
+    <message>
+        <source>この画面は、刺激画像を1画素ずつ実寸で表示するには小さすぎます。</source>
+        <extracomment>In a study's trial, where the screen cannot hold the stimulus picture one image pixel to one screen pixel.</extracomment>
+        <translation>This screen is too small to show the stimulus picture at its full size, pixel for pixel.</translation>
+    </message>
+    <message>
+        <source>ブラウザの表示倍率を %1 % に下げてください（Ctrl キーと − キー、Mac では ⌘ キーと − キー）。</source>
+        <extracomment>Advice after the sentence above: the browser zoom step (%1, a number of percent) at which the picture would fit.</extracomment>
+        <translation>Set the browser’s zoom to %1 % (Ctrl and −, on a Mac ⌘ and −).</translation>
+    </message>
+    <message>
+        <source>全画面表示にしてください（F11 キー、Mac では Control ⌃ と ⌘ と F）。</source>
+        <extracomment>Advice after the sentence above, where the screen in full screen would hold the picture.</extracomment>
+        <translation>Switch to full screen (F11, on a Mac Control ⌃, ⌘ and F).</translation>
+    </message>
+    <message>
+        <source>それでも表示できない場合は、もっと大きな画面でお試しください。</source>
+        <extracomment>Last advice after the sentences above.</extracomment>
+        <translation>If it still cannot be shown, please use a larger screen.</translation>
+    </message>
+    <message>
+        <source>次へ</source>
+        <extracomment>The button that ends a study's trial after its run (where the study gives no caption of its own): the study goes on.</extracomment>
+        <translation>Next</translation>
+    </message>
 </context>
 </TS>
