@@ -373,7 +373,7 @@ function tintmeterForm(core, root, options) {
   // makes that a device pixel more or less, the CSS size is nudged until the browser reports
   // exactly side x side device pixels. Where it never does, nothing is shown rather than a
   // resampled picture.
-  let cssSide = 0, tries = 0;
+  let cssSide = 0, tries = 0, gaveUpAt = null;
   function sizeCanvas(ratio) {
     cssSide = side / ratio;
     tries = 0;
@@ -430,6 +430,15 @@ function tintmeterForm(core, root, options) {
     if (width === side && height === side || (width > 0 && Math.abs(width - side) < 1e-6 &&
                                               Math.abs(height - side) < 1e-6)) {
       setExact(true);
+      return;
+    }
+    // Given up on at one size, tried again from the start at another: whatever changed the
+    // canvas's size (a page zoom undone, a resize) may have made one to one possible again.
+    if (width > 0 && tries >= 8 && width !== gaveUpAt) {
+      gaveUpAt = width;
+      cssSide = side / ratio;
+      tries = 0;
+      applyCanvasSize();
       return;
     }
     if (width > 0 && tries < 8) {

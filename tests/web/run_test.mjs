@@ -194,6 +194,26 @@ async function observedBeforeAnyAnswer(c) {
     }
 }
 
+// Where the page cannot show the picture one to one (here a zoom of the page's own, which would
+// resample it) it shows none, and a Y or N then answers nothing; once the picture is back, the
+// keys work again.
+async function withheldTakesNoAnswer() {
+    const t = await TintmeterPage.open(opts.browser, opts, {});
+    try {
+        await pressAndWait(t, 'y'); // the first test picture
+        await t.page.evaluate(() => { document.body.style.zoom = '1.1'; });
+        await t.page.waitForFunction(() => document.getElementById('no-exact')?.hidden === false, { timeout: 10000 });
+        for (const key of ['y', 'N']) await pressIgnored(t, key);
+        checkEqual((await t.grid())[1].slice(1).join(''), '', 'answers filed with no picture on screen');
+        await t.page.evaluate(() => { document.body.style.zoom = ''; });
+        await t.page.waitForFunction(() => document.getElementById('no-exact')?.hidden === true, { timeout: 10000 });
+        await pressAndWait(t, 'y');
+        checkEqual((await t.grid())[1].slice(1).join(''), 'Y', 'the answer once the picture is back');
+    } finally {
+        await t.close();
+    }
+}
+
 // Names the labelled lines cannot carry, as the window refuses them: each opens no session, the
 // page saying why in its language, with no form to answer or copy from. One browser for them all.
 const refused = '?observer= の観察者名は使えません。コロン（: ：）と改行を含まず、# で始まらない名前にしてください。指定された名前: ';
@@ -232,6 +252,7 @@ const cases = [
     { name: `${opts.browser} observer Ann, three runs`, body: observedSession },
     { name: `${opts.browser} observer " アンナ " before any answer`, observer: ' アンナ ', label: 'アンナ', body: observedBeforeAnyAnswer },
     { name: `${opts.browser} observer names refused`, body: observersRefused },
+    { name: `${opts.browser} no picture shown, no answer taken`, body: withheldTakesNoAnswer },
 ];
 
 await runCases(cases, c => c.body(c));

@@ -1,5 +1,5 @@
-// Two runs of tintmeter in a jsPsych 8 study: full screen, a check that the window holds the
-// form with its picture one to one, the instructions, two runs, and the data saved as CSV.
+// Two runs of tintmeter in a jsPsych 8 study: full screen, a check that the screen can show the
+// picture one to one, the instructions, two runs, and the data saved as CSV.
 // As a JATOS component, with JATOS's `<script src="jatos.js"></script>` added to index.html
 // before the other scripts, it starts once jatos.js is ready and ends by handing JATOS the data
 // instead, as JATOS asks of a jsPsych study.
@@ -17,19 +17,16 @@ const fullscreen = {
   message: "<p>The study runs in full screen, so that its picture fits one to one.</p>",
 };
 
-// The viewport the form needs at this screen's scale; a smaller window is asked to grow, and
-// the study ends where it cannot.
-const needed = jsPsychTintmeter.minimumViewport();
-const screen = {
+// Whether this screen shows the picture one stored pixel to one device pixel. Where it does not
+// but zooming the browser out or full screen would, the trial itself says so and waits; where
+// nothing would (a screen too short for the picture), the study ends here and says why.
+const screenCheck = {
   type: jsPsychBrowserCheck,
-  minimum_width: needed.width,
-  minimum_height: needed.height,
-  window_resize_message: `<p>Please make the browser window larger: the study needs
-    ${needed.width} x ${needed.height} pixels.</p>
-    <p>Width <span id="browser-check-min-width"></span>, height
-    <span id="browser-check-min-height"></span> needed; now
-    <span id="browser-check-actual-width"></span> x
-    <span id="browser-check-actual-height"></span>.</p>`,
+  inclusion_function: () => {
+    const screen = jsPsychTintmeter.screenCheck();
+    return screen.fits || screen.zoom !== null || screen.fullScreen;
+  },
+  exclusion_message: () => `<p>${jsPsychTintmeter.screenCheck().message}</p>`,
 };
 
 const instructions = {
@@ -46,6 +43,6 @@ const runs = {
   repetitions: 2,
 };
 
-const timeline = [fullscreen, screen, instructions, runs];
+const timeline = [fullscreen, screenCheck, instructions, runs];
 if (onJatos) jatos.onLoad(() => jsPsych.run(timeline));
 else jsPsych.run(timeline);
