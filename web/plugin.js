@@ -171,13 +171,17 @@ function coarseOnly() {
 // picture fits one to one, and where not, the largest side that fits, the zoom step that would
 // fit it (browsers' steps from 100 %), whether full screen would, and the words that say so.
 function screenCheck(options = {}) {
-  const o = Object.assign({
-    width: document.documentElement.clientWidth, height: document.documentElement.clientHeight,
-    ratio: window.devicePixelRatio || 1, screenWidth: window.screen.width,
-    screenHeight: window.screen.height,
-    fullScreen: Boolean(document.fullscreenElement), show_answers: true, touch_buttons: null,
-    language: null,
-  }, options);
+  // What is not given is this browser's own, asked only then.
+  const o = Object.assign({ show_answers: true, touch_buttons: null, language: null }, options);
+  const asked = {
+    width: () => document.documentElement.clientWidth,
+    height: () => document.documentElement.clientHeight,
+    ratio: () => window.devicePixelRatio || 1,
+    screenWidth: () => window.screen.width,
+    screenHeight: () => window.screen.height,
+    fullScreen: () => Boolean(document.fullscreenElement),
+  };
+  for (const [name, ask] of Object.entries(asked)) if (o[name] === undefined) o[name] = ask();
   const touch = o.touch_buttons === null ? coarseOnly() : Boolean(o.touch_buttons);
   const answers = Boolean(o.show_answers);
   const side = tintmeterWindow.pictureSide;

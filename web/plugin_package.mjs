@@ -46,6 +46,37 @@ const types = {
 // other static function is declared only as callable, with the comment the source gives it: its
 // arguments and result are nowhere written in a form this maker could read.
 const knownStatics = {
+    screenCheck: {
+        signature: 'screenCheck(options?: { width?: number; height?: number; ratio?: number; ' +
+            'screenWidth?: number; screenHeight?: number; fullScreen?: boolean; show_answers?: boolean; ' +
+            'touch_buttons?: boolean | null; language?: string | null }): ' +
+            '{ fits: boolean; largestSide: number; zoom: number | null; fullScreen: boolean; message: string }',
+        probe(fn) {
+            const ask = (width, height, ratio, fullScreen) => fn({ width, height, ratio, screenWidth: 1920,
+                screenHeight: 1080, fullScreen, show_answers: true, touch_buttons: false, language: 'en' });
+            for (const value of [ask(1920, 1080, 1, true), ask(1366, 768, 1, true), ask(1280, 640, 1.5, false)]) {
+                const fields = value && typeof value === 'object' ? Object.keys(value).sort().join() : '';
+                if (fields !== 'fits,fullScreen,largestSide,message,zoom' || typeof value.fits !== 'boolean' ||
+                    !Number.isInteger(value.largestSide) || !(value.zoom === null || Number.isInteger(value.zoom)) ||
+                    typeof value.fullScreen !== 'boolean' || typeof value.message !== 'string')
+                    return `gives ${JSON.stringify(value)}, not { fits, largestSide, zoom, fullScreen, message }`;
+            }
+            return null;
+        },
+    },
+    longForm: {
+        signature: 'longForm(collection: DataCollection): DataCollection',
+        probe(fn) {
+            const row = { trial_type: 'tintmeter', run: 1, levels: [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60],
+                responses: 'YNYNYNYNYNYN-', rts: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, null],
+                interrupted: new Array(13).fill(false) };
+            const long = { rows: [], push(r) { this.rows.push(r); } };
+            const given = fn({ filterCustom: () => long, filter: () => ({ values: () => [row] }) });
+            if (given !== long || long.rows.length !== 13 || long.rows[12].response !== null)
+                return 'no longer gives a collection of one row a picture';
+            return null;
+        },
+    },
     minimumViewport: {
         signature: 'minimumViewport(ratio?: number, options?: Partial<TintmeterParameters>, side?: number): ' +
             '{ width: number; height: number; beside?: { width: number; height: number } }',

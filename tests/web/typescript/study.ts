@@ -16,6 +16,15 @@ const jsPsych = initJsPsych({
         const language: string = rows[0].language;
         console.log(answers, order, exact, language);
 
+        const rts: (number | null)[] = rows[0].rts;
+        const rt: number = rows[0].rt;
+        console.log(rts, rt);
+        // One row a picture, a jsPsych collection as jsPsych's own data are.
+        const pictures: string = jsPsychTintmeter.longForm(jsPsych.data.get()).csv();
+        console.log(pictures);
+        // @ts-expect-error: the long form is made from a collection, not from rows
+        jsPsychTintmeter.longForm(rows);
+
         // @ts-expect-error: no such field
         console.log(rows[0].answer);
         // @ts-expect-error: answers is a string
@@ -30,6 +39,14 @@ const atScale = jsPsychTintmeter.minimumViewport(1.5);
 console.log(needed.width + atScale.height);
 // @ts-expect-error: the ratio is a number
 jsPsychTintmeter.minimumViewport("1.5");
+
+// The screen check before the study, and its words for those it turns away.
+const screen = jsPsychTintmeter.screenCheck({ show_answers: false });
+const admitted: boolean = screen.fits || screen.zoom !== null || screen.fullScreen;
+const words: string = screen.message;
+console.log(admitted, words);
+// @ts-expect-error: no such answer
+console.log(screen.fit);
 
 const parameters: TintmeterParameters = { language: "en", show_answers: false };
 const byDefault: TintmeterParameters = { language: null };
