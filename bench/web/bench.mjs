@@ -1,6 +1,7 @@
 // The experiment's speed and memory in a headless browser, driven as a participant drives it
 // (see run.sh, which installs what this needs), for three subjects one after the other in one
-// run: the page, the jsPsych plugin in a jsPsych 8.3.0 study, and, for comparison, jsPsych's own
+// run: the page, the jsPsych plugin in a jsPsych 8.3.0 study in its default layout, the host's
+// (and, as the subject plugin-window, in the window's), and, for comparison, jsPsych's own
 // image-keyboard-response with preload on the same fourteen pictures (the desktop's, as
 // `tintmeter-stimuli export` writes them) and the same keys:
 //   opening: from the navigation to the file to the reference drawn, and to the frame that
@@ -59,11 +60,16 @@ const urls = {
     // In Japanese, as the tests open it, whatever language the browser prefers.
     page: `${fileUrl(values.page)}?lang=ja`,
 };
-if (subjects.includes('plugin')) {
+const unknown = subjects.filter(s => !['page', 'plugin', 'plugin-window', 'peer'].includes(s));
+if (unknown.length) throw new Error(`--subjects: no subject ${unknown.join(', ')}`);
+// The plugin as a study sets it up by default, and with the window's layout asked for.
+const pluginTrials = { plugin: '', 'plugin-window': ", layout: 'window'" };
+for (const [subject, parameters] of Object.entries(pluginTrials)) {
+    if (!subjects.includes(subject)) continue;
     fs.copyFileSync(plugin, path.join(study, 'jspsych-tintmeter.js'));
-    urls.plugin = studyPage('plugin', ['jspsych.js', 'jspsych-tintmeter.js'], `
+    urls[subject] = studyPage(subject, ['jspsych.js', 'jspsych-tintmeter.js'], `
 const jsPsych = initJsPsych();
-jsPsych.run([{ timeline: [{ type: jsPsychTintmeter, language: 'ja' }], repetitions: ${runs} }]);
+jsPsych.run([{ timeline: [{ type: jsPsychTintmeter, language: 'ja'${parameters} }], repetitions: ${runs} }]);
 `);
 }
 if (subjects.includes('peer')) {
@@ -203,8 +209,9 @@ async function measure(subject) {
         }
 
         const label = `${values.browser}, scale ${values.scale}${throttle !== 1 ? `, processor throttled ${throttle}x` : ''}`;
-        const file = { page: values.page, plugin, peer: 'image-keyboard-response 2.2.0 with preload, jsPsych 8.3.0' }[subject];
-        console.log(`${subject}: ${file}${subject === 'peer' ? '' : ` (${fs.statSync(file).size} bytes)`}; ${label}`);
+        const file = { page: values.page, plugin, 'plugin-window': plugin, peer: 'image-keyboard-response 2.2.0 with preload, jsPsych 8.3.0' }[subject];
+        const layout = { plugin: ', host layout', 'plugin-window': ', window layout' }[subject] || '';
+        console.log(`${subject}: ${file}${subject === 'peer' ? '' : ` (${fs.statSync(file).size} bytes)`}${layout}; ${label}`);
         console.log(`  open to reference drawn: cold ${ms(coldPaint)}, then median ${ms(median(warm.map(w => w[0])))} over ${opens}`);
         console.log(`  open to the frame carrying it: cold ${ms(coldFrame)}, then median ${ms(median(warm.map(w => w[1])))}`);
         console.log(`    of which the file parsed (domInteractive): cold ${ms(coldParsed)}, then median ${ms(median(warm.map(w => w[2])))}; its scripts run (load event): cold ${ms(coldLoaded)}, then ${ms(median(warm.map(w => w[3])))}`);
