@@ -27,9 +27,10 @@ test_packages=(
     debootstrap                                       # fresh roots for the README's commands (CI)
     git                                               # the Windows package's source stamp
 )
-# The browser edition's tests: the two browsers they drive headless, and python3 for a Firefox
-# profile's page zoom (sqlite3). Left out where those tests are (TINTMETER_TEST_WEB=0).
-web_test_packages=(chromium firefox-esr python3)
+# The browser edition's tests: the two browsers they drive headless, python3 for a Firefox
+# profile's page zoom (sqlite3), and R, which runs the plugin's analysis as docs/jspsych.md gives
+# it. Left out where those tests are (TINTMETER_TEST_WEB=0).
+web_test_packages=(chromium firefox-esr python3 r-base-core)
 
 wanted=("${build_packages[@]}")
 testing_web=false

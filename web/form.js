@@ -335,12 +335,13 @@ function tintmeterForm(core, root, options) {
   function layOutForHost(ratio) {
     const viewport = document.documentElement;
     let lines = prompt.textContent ? 1 : 0;
+    const ask = (pictureSide) => JSON.parse(core.ccall("tm_host_layout", "string",
+      ["number", "number", "number", "number", "number", "number", "number"],
+      [ratio, viewport.clientWidth, viewport.clientHeight, lines, opt.showAnswers ? 1 : 0,
+       opt.touch ? 1 : 0, pictureSide]));
     let layout = null;
     for (let pass = 0; pass < 3; ++pass) {
-      layout = JSON.parse(core.ccall("tm_host_layout", "string",
-        ["number", "number", "number", "number", "number", "number", "number"],
-        [ratio, viewport.clientWidth, viewport.clientHeight, lines, opt.showAnswers ? 1 : 0,
-         opt.touch ? 1 : 0, side]));
+      layout = ask(side);
       if (!lines) break;
       place(prompt, layout.prompt, true);
       prompt.style.height = "auto";
@@ -350,6 +351,18 @@ function tintmeterForm(core, root, options) {
       lines = needed;
     }
     prompt.hidden = !lines;
+    // Where the picture does not fit, the form is laid out around the largest box that does, so
+    // that what stands in the picture's place, and every control, is in view.
+    if (!layout.fits) {
+      let low = 1, high = side;
+      while (low < high) {
+        const mid = Math.ceil((low + high) / 2);
+        if (ask(mid).fits) low = mid;
+        else high = mid - 1;
+      }
+      const around = ask(low);
+      if (around.fits) layout = Object.assign(around, { fits: false });
+    }
     place(displayBox, layout.display, true);
     place(noExact, layout.display, false);
     noExact.style.width = layout.display[2] + "px";
@@ -614,6 +627,8 @@ function tintmeterForm(core, root, options) {
   function open() {
     listen(true);
     form.hidden = false;
+    // The prompt's lines can only be counted once the form is on show.
+    if (opt.host) layOut();
     core.page.form = ops;
     core._tm_face(opt.closable ? 1 : 0, opt.repeats ? 1 : 0, opt.host ? 1 : 0);
     const seed = new Uint32Array(1);

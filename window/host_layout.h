@@ -24,7 +24,8 @@ inline constexpr int kHostFontPixelHeight = 16;
 inline constexpr int kHostLineHeight = 22;
 inline constexpr int kHostMargin = 8;
 inline constexpr int kHostGap = 8;
-inline constexpr int kHostStatusWidth = 96; // "13 / 13" and room to spare in every language
+// "13 / 13", and the reference's and the run's end captions in every language at 16 pixels.
+inline constexpr int kHostStatusWidth = 160;
 inline constexpr int kHostButtonWidth = 160;
 inline constexpr int kHostButtonHeight = 36;
 // The answers: a row of level headings over a row of answers, one cell a level and one for the

@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { TintmeterPage, options, runCases, check, checkEqual, readStimulusSet, findImage, press, asksBeforeLeaving } from './harness.mjs';
 
 // --page: the classic script (build-web/jspsych-tintmeter.js); the npm package `npm pack` made is
@@ -221,6 +221,7 @@ const cases = [
       host: { scale: 1.25, width: 1536, height: 864, end: ' ', held: true } },
     { name: "host's layout on participants' screens: one to one, refused with advice, or reduced", screens: true },
     { name: 'a tab hidden and full screen left mid-run are recorded', interruptions: true },
+    ...(opts.browser === 'chromium' ? [{ name: 'full screen left and entered again mid-run: the form laid out anew, in view, the keys still working', refit: true }] : []),
     { name: 'a seeded study repeats its orders', seeded: true },
     ...(opts.browser === 'chromium' ? [{ name: 'touch answers in touch emulation, each counted once', touch: true }] : []),
     { name: 'the long form read by tintmeter-threshold gives the rows\' report', longForm: true },
@@ -247,6 +248,7 @@ await runCases(cases, async c => {
     if (c.interruptions) return interruptions();
     if (c.seeded) return seeded();
     if (c.touch) return touch();
+    if (c.refit) return refit();
     if (c.longForm) return longFormReport();
     const t = await openStudy(classicSite, c.scale);
     try {
@@ -484,13 +486,17 @@ async function openHost(site, { scale, width, height }) {
     }
 }
 
-// What of the host's form lies outside the viewport (nothing, where it fits).
+// What of the host's form lies outside the viewport, or spills out of its box (nothing, where
+// it fits).
 function outOfView(t) {
-    return t.page.evaluate(() => ['display', 'status', 'start', 'next', 'grid'].filter(id => {
+    return t.page.evaluate(() => ['display', 'no-exact', 'prompt', 'status', 'start', 'next', 'grid'].filter(id => {
         const e = document.getElementById(`tintmeter-${id}`);
         if (!e || e.hidden || getComputedStyle(e).display === 'none') return false;
         const r = (id === 'display' ? e.parentNode : e).getBoundingClientRect();
-        return r.top < 0 || r.left < 0 || r.bottom > innerHeight + 0.01 || r.right > innerWidth + 0.01;
+        // A text wider or taller than its box runs onto what is beside it.
+        const spills = id !== 'display' && id !== 'grid' &&
+            (e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1);
+        return spills || r.top < 0 || r.left < 0 || r.bottom > innerHeight + 0.01 || r.right > innerWidth + 0.01;
     }));
 }
 
@@ -498,7 +504,7 @@ function outOfView(t) {
 // ended by `end`: the row's per-picture fields in line with its order, the long form in line
 // with the row, and the page after it still waiting for its own key.
 async function hostRun({ scale, width, height, end, held = false }) {
-    const t = await openHost(hostStudy(`{ language: 'fr' }`), { scale, width, height });
+    const t = await openHost(hostStudy(`{ language: 'fr', pixels_per_mm: 4, viewing_distance_mm: 500 }`), { scale, width, height });
     try {
         const s = await referenceAt(t, scale);
         checkEqual(s.status, 'Image d’origine', 'the status before the run, in the host page\'s language');
@@ -516,6 +522,7 @@ async function hostRun({ scale, width, height, end, held = false }) {
             responses.push(key === 'Enter' ? '-' : key.toUpperCase());
         }
         checkEqual((await t.state()).focus, 'next', 'focus after the run');
+        checkEqual(await outOfView(t), [], 'out of view or spilling after the run');
         checkEqual(await t.page.evaluate(() => document.getElementById('tintmeter-next').textContent), 'Suivant',
             'the button that ends the trial, in the host page\'s language');
         if (held) {
@@ -541,6 +548,10 @@ async function hostRun({ scale, width, height, end, held = false }) {
             ['fr', 'host', true, 857, 1, 1], 'the run');
         check(Math.abs(row.device_pixel_ratio - scale) < 0.02, `device_pixel_ratio ${row.device_pixel_ratio}`);
         check(row.refresh_ms > 0 && row.refresh_ms < 100, `refresh_ms ${row.refresh_ms}`);
+        // 857 device pixels at the scale, over 4 CSS pixels a millimetre, seen from 500 mm.
+        const mm = 857 / scale / 4;
+        checkEqual([row.picture_mm, row.picture_deg],
+            [Number(mm.toFixed(1)), Number((2 * Math.atan(mm / 2 / 500) * 180 / Math.PI).toFixed(2))], 'the picture\'s size and visual angle');
         const long = await t.page.evaluate(() => jsPsychTintmeter.longForm(window.__jsPsych.data.get()).values());
         checkEqual(long.map(r => [r.presentation, r.level, r.response, r.rt, r.passed_over]),
             row.levels.map((level, i) => [i + 1, level, row.responses[i] === '-' ? null : row.responses[i], row.rts[i], row.responses[i] === '-']),
@@ -564,6 +575,8 @@ async function screens() {
         { screen: '1600x900 at 1', scale: 1, width: 1600, height: 900, arrangement: 'beside' },
         { screen: '1280x1024 at 1', scale: 1, width: 1280, height: 1024, arrangement: 'stacked' },
         { screen: '1440x900 at 2', scale: 2, width: 720, height: 450, arrangement: 'beside' },
+        { screen: '2560x1600 at 2', scale: 2, width: 1280, height: 800, arrangement: 'stacked' },
+        { screen: '1280x800 at 1, refused', scale: 1, width: 1280, height: 800, refused: true },
         { screen: '1366x768 at 1, refused', scale: 1, width: 1366, height: 768, refused: true },
         { screen: '1366x768 at 1, reduced', scale: 1, width: 1366, height: 768, reduce: true },
     ];
@@ -577,6 +590,7 @@ async function screens() {
                 check(s.noExact, `${c.screen}: no refusal`);
                 const words = await t.page.evaluate(() => document.getElementById('tintmeter-no-exact').textContent);
                 check(words.includes('too small') && words.includes('larger screen'), `${c.screen}: the refusal says ${words}`);
+                checkEqual(await outOfView(t), [], `${c.screen}: the refusal and the controls out of view`);
                 const before = await t.paints();
                 await press(t, 'y');
                 await t.page.evaluate(() => new Promise(resolve => setTimeout(resolve, 300)));
@@ -721,8 +735,59 @@ jsPsych.simulate([block('s1', false), block('s2', true)], 'data-only');`;
             check(/s1/.test(fromRows) && /s2/.test(fromRows), `the report names both observers: ${fromRows}`);
             checkEqual(fromLong.replaceAll('pictures.csv', 'runs.csv'), fromRows, `the report from the long form ${extra.join(' ')}`);
         }
+        // The analysis docs/jspsych.md gives, as written, on these files: R's where R is
+        // installed (scripts/deps.sh --test installs it), pandas' where pandas is.
+        const docs = fs.readFileSync(new URL('../../docs/jspsych.md', import.meta.url), 'utf8');
+        const analysis = docs.slice(docs.indexOf('### Analysing in R and pandas'));
+        const block = language => analysis.match(new RegExp('```' + language + '\\n([\\s\\S]*?)```'))[1];
+        const tools = [['Rscript', ['-e', block('r')]], ['python3', ['-c', block('python')]]];
+        let ran = 0;
+        for (const [command, args] of tools) {
+            const has = command === 'Rscript'
+                ? spawnSync('Rscript', ['--version']).status === 0
+                : spawnSync('python3', ['-c', 'import pandas']).status === 0;
+            if (!has) continue;
+            const out = execFileSync(command, args, { cwd: dir, encoding: 'utf8' });
+            check(/\b60\b/.test(out) && /\d+\.\d+/.test(out), `${command}'s analysis printed ${out}`);
+            ++ran;
+        }
+        check(ran > 0, 'no R nor pandas to run the docs\' analysis with (scripts/deps.sh --test installs R)');
     } finally {
         await closeStudy(t);
         fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// Esc out of full screen in the middle of a run (the window back to a smaller size), then full
+// screen again: each time the form is laid out for the viewport it has, nothing of it out of
+// view, the focus kept, and the keys answer on.
+async function refit() {
+    const t = await openHost(hostStudy(`{ language: 'en' }`, { after: false }), { scale: 1, width: 1600, height: 1000 });
+    try {
+        const client = await t.page.target().createCDPSession();
+        const { windowId } = await client.send('Browser.getWindowForTarget');
+        const setWindow = async bounds => {
+            const before = await t.page.evaluate(() => [innerWidth, innerHeight]);
+            await client.send('Browser.setWindowBounds', { windowId, bounds });
+            await t.page.waitForFunction(was => innerWidth !== was[0] || innerHeight !== was[1], { timeout: 10000 }, before);
+            await t.settle();
+        };
+        await pressAndWait(t, 'y');
+        for (let i = 0; i < 4; ++i) await pressAndWait(t, 'yn'[i % 2]);
+        await setWindow({ windowState: 'normal' });
+        await setWindow({ width: 1500, height: 1000 });
+        checkEqual(await outOfView(t), [], 'out of view in the smaller window');
+        checkEqual((await t.state()).focus, 'start', 'the focus in the smaller window');
+        for (let i = 0; i < 4; ++i) await pressAndWait(t, 'ny'[i % 2]);
+        await setWindow({ windowState: 'fullscreen' });
+        checkEqual(await outOfView(t), [], 'out of view in full screen again');
+        for (let i = 0; i < 5; ++i) await pressAndWait(t, 'y');
+        checkEqual((await t.state()).focus, 'next', 'focus after the run');
+        await press(t, 'Enter');
+        const [row] = await rows(t);
+        checkShape(row, 'row');
+        checkEqual(row.responses, 'YNYNNYNYYYYYY', 'the answers across the resizes');
+    } finally {
+        await closeStudy(t);
     }
 }
