@@ -339,18 +339,22 @@ function tintmeterForm(core, root, options) {
       ["number", "number", "number", "number", "number", "number", "number"],
       [ratio, viewport.clientWidth, viewport.clientHeight, lines, opt.showAnswers ? 1 : 0,
        opt.touch ? 1 : 0, pictureSide]));
-    let layout = null;
-    for (let pass = 0; pass < 3; ++pass) {
-      layout = ask(side);
-      if (!lines) break;
-      place(prompt, layout.prompt, true);
-      prompt.style.height = "auto";
-      const needed = Math.max(1, Math.round(prompt.scrollHeight / described.host.lineHeight));
-      prompt.style.height = layout.prompt[3] + "px";
-      if (needed === lines) break;
-      lines = needed;
-    }
-    prompt.hidden = !lines;
+    // The layout for a picture box of `pictureSide`, the prompt given the lines it takes there.
+    const fitted = (pictureSide) => {
+      let made = null;
+      for (let pass = 0; pass < 3; ++pass) {
+        made = ask(pictureSide);
+        if (!lines) break;
+        place(prompt, made.prompt, true);
+        prompt.style.height = "auto";
+        const needed = Math.max(1, Math.round(prompt.scrollHeight / described.host.lineHeight));
+        prompt.style.height = made.prompt[3] + "px";
+        if (needed === lines) break;
+        lines = needed;
+      }
+      return made;
+    };
+    let layout = fitted(side);
     // Where the picture does not fit, the form is laid out around the largest box that does, so
     // that what stands in the picture's place, and every control, is in view.
     if (!layout.fits) {
@@ -360,9 +364,11 @@ function tintmeterForm(core, root, options) {
         if (ask(mid).fits) low = mid;
         else high = mid - 1;
       }
-      const around = ask(low);
+      const around = fitted(low);
       if (around.fits) layout = Object.assign(around, { fits: false });
+      else fitted(side);
     }
+    prompt.hidden = !lines;
     place(displayBox, layout.display, true);
     place(noExact, layout.display, false);
     noExact.style.width = layout.display[2] + "px";
