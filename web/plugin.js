@@ -102,9 +102,11 @@ const info = {
     screen_height: { type: ParameterType.INT },
     viewport_width: { type: ParameterType.INT },
     viewport_height: { type: ParameterType.INT },
-    /** The median frame interval over the run, ms. */
+    /** The median frame interval, ms, timed while the reference was up before and after the
+     * run. */
     refresh_ms: { type: ParameterType.FLOAT },
-    /** Frames missed while a test picture was on screen (intervals past 1.5 frames). */
+    /** Frames missed in bringing the test pictures to the screen: for each, the whole frame
+     * intervals it waited past the next frame after it was drawn. */
     frames_missed: { type: ParameterType.INT },
     /** CSS color-gamut: "srgb", "p3" or "rec2020" (Firefox says "srgb" on any display). */
     color_gamut: { type: ParameterType.STRING },
@@ -265,18 +267,29 @@ class TintmeterPlugin {
     const showAnswers = Boolean(trial.show_answers);
     const presentation = () => core._tm_presentation();
     const onTest = () => presentation() >= 1 && presentation() <= count;
-    // Frames: their intervals over the run, and those that ran long while a test picture was up.
-    const intervals = [], testIntervals = [];
-    let lastFrame = null, frames = 0;
+    // The frame interval, timed while the reference is up (before and after the run): a frame
+    // callback of its own every frame while the test pictures are up would make the browser
+    // produce every display frame, and a key's picture wait for the next one instead of being
+    // drawn at once. While they are up, the frames that carried them are timed instead
+    // (`latencies`: from a picture drawn to the frame that showed it).
+    const intervals = [], latencies = [];
+    let lastFrame = null, frames = 0, timing = false, drawnAt = null;
     const frame = (time) => {
-      if (lastFrame !== null) {
-        intervals.push(time - lastFrame);
-        if (onTest()) testIntervals.push(time - lastFrame);
+      if (onTest()) {
+        timing = false;
+        return;
       }
+      if (lastFrame !== null) intervals.push(time - lastFrame);
       lastFrame = time;
       frames = requestAnimationFrame(frame);
     };
-    frames = requestAnimationFrame(frame);
+    const timeFrames = () => {
+      if (timing) return;
+      timing = true;
+      lastFrame = null;
+      frames = requestAnimationFrame(frame);
+    };
+    timeFrames();
     // An interruption while a test picture is up marks that picture.
     const interrupt = () => {
       if (onTest()) interrupted[presentation() - 1] = true;
@@ -310,9 +323,12 @@ class TintmeterPlugin {
       onPicture(frameTime) {
         if (onTest()) {
           onset = frameTime;
+          if (frameTime === null) drawnAt = performance.now();
+          else if (drawnAt !== null) latencies.push(frameTime - drawnAt);
           if (frameTime !== null && document.hidden) interrupt();
         } else if (presentation() > count) {
           endOnset = frameTime;
+          if (frameTime !== null) timeFrames();
         }
         if (frameTime !== null && onShown) onShown();
       },
@@ -374,7 +390,7 @@ class TintmeterPlugin {
         language: form.language, layout: host ? "host" : "window",
         arrangement: host && layout ? layout.arrangement : null,
         exact_pixels: allExact && form.exact() && shownSide === side,
-        picture_px: shownSide, intervals, testIntervals,
+        picture_px: shownSide, intervals, latencies,
       }, trial);
     } finally {
       cancelAnimationFrame(frames);
@@ -399,8 +415,10 @@ class TintmeterPlugin {
       return sorted[Math.floor(sorted.length / 2)];
     };
     const refresh = median(run.intervals || []);
-    const missed = refresh === null ? 0 : (run.testIntervals || []).reduce(
-      (sum, interval) => sum + (interval > 1.5 * refresh ? Math.round(interval / refresh) - 1 : 0), 0);
+    // A picture drawn reaches the screen in the next frame, within one interval; each further
+    // whole interval it waited is a frame missed.
+    const missed = refresh === null ? 0 : (run.latencies || []).reduce(
+      (sum, latency) => sum + Math.max(0, Math.floor(latency / refresh)), 0);
     const ratio = window.devicePixelRatio || 1;
     const { pxPerMm, distance } = physicalScreen(this.jsPsych, trial);
     const mm = pxPerMm ? run.picture_px / ratio / pxPerMm : null;
@@ -479,7 +497,7 @@ class TintmeterPlugin {
         rt: Math.round(this.jsPsych.randomization.sampleExGaussian(500, 60, 1 / 200, true)),
         language: languageOf(trial), layout: trial.layout !== "window" ? "host" : "window",
         arrangement: null, exact_pixels: true, picture_px: tintmeterWindow.pictureSide,
-        intervals: [], testIntervals: [],
+        intervals: [], latencies: [],
       }, trial);
       return this.jsPsych.pluginAPI.mergeSimulationData(row, simulation_options);
     } finally {
