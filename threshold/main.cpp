@@ -46,6 +46,12 @@ int fail(const std::string& message) {
     return threshold::kInputError;
 }
 
+// A full disk or a closed standard output would otherwise pass for a report written.
+bool writeAll(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
 std::optional<std::string> readInput(const std::string& path, std::string& text) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -65,14 +71,17 @@ std::optional<std::string> readInput(const std::string& path, std::string& text)
     return std::nullopt;
 }
 
-std::optional<std::string> writePlot(const threshold::plot::Figure& figure,
-                                     const std::string& path, int argc, char** argv) {
+std::optional<std::string> writePlot(const threshold::plot::Figure& figure, const std::string& path,
+                                     int argc, char** argv) {
     if (threshold::endsWithLower(path, ".svg")) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << threshold::plot::toSvg(figure);
-        file.close();
-        if (!file) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) {
             return "cannot write " + path + ": " + std::strerror(errno);
+        }
+        const bool written = writeAll(file, threshold::plot::toSvg(figure));
+        const int error = errno;
+        if (std::fclose(file) != 0 || !written) {
+            return "cannot write " + path + ": " + std::strerror(written ? errno : error);
         }
         return std::nullopt;
     }
@@ -118,11 +127,14 @@ int main(int argc, char** argv) {
     if (outcome.status == threshold::kInputError) {
         return fail(outcome.message);
     }
-    std::fputs(outcome.output.c_str(), stdout);
-    std::fflush(stdout);
+    if (!writeAll(stdout, outcome.output)) {
+        fail(std::string("cannot write standard output: ") + std::strerror(errno));
+        return threshold::kOutputError;
+    }
     if (options.plot) {
         if (auto error = writePlot(*outcome.figure, *options.plot, argc, argv)) {
-            return fail(*error);
+            fail(*error);
+            return threshold::kOutputError;
         }
     }
     if (outcome.status != 0) {

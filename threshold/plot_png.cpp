@@ -1,9 +1,10 @@
 #include "threshold/plot_png.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -86,9 +87,22 @@ std::optional<std::string> writePng(const Figure& figure, const std::string& pat
             paint(text);
         }
     }
-    QImageWriter writer(QString::fromStdString(path), "png");
-    if (!writer.write(image)) {
-        return "cannot write " + path + ": " + writer.errorString().toStdString();
+    // Encoded in memory, so that a disk that fails is the file's error, in the tool's words, and
+    // not libpng's, which it prints itself.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "png")) {
+        return "cannot write " + path + ": the PNG could not be encoded";
+    }
+    QFile file(QString::fromStdString(path));
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    const QString reason = file.errorString();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        return "cannot write " + path + ": " +
+               (written ? file.errorString() : reason).toStdString();
     }
     return std::nullopt;
 }

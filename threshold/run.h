@@ -17,6 +17,7 @@ namespace tintmeter::threshold {
 inline constexpr int kInputError = 1;
 inline constexpr int kUsageError = 2;
 inline constexpr int kNoThreshold = 3;
+inline constexpr int kOutputError = 4; // the report, the table or the plot could not be written
 
 struct Outcome {
     int status = 0;
