@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <set>
 
 namespace tintmeter::threshold {
 
@@ -31,8 +32,19 @@ bool endsWithLower(std::string_view text, std::string_view suffix) {
 }
 
 std::optional<std::string> parseOptions(std::span<const std::string> arguments, Options& options) {
+    // Taking the last of two would quietly drop the other, which was meant as much.
+    std::set<std::string> seen;
+    bool optionsEnd = false; // after "--", a file named like an option is a file
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
+        if (optionsEnd || argument == "-" || !argument.starts_with("-")) {
+            options.inputs.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnd = true;
+            continue;
+        }
         std::optional<std::string> value;
         if (argument.starts_with("--") && argument.find('=') != std::string::npos) {
             value = argument.substr(argument.find('=') + 1);
@@ -53,6 +65,9 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
                                 argument == "--threads";
         if (value && !takesValue) {
             return argument + " takes no value";
+        }
+        if (!seen.insert(argument == "-h" ? "--help" : argument).second) {
+            return argument + " given twice: give each option once";
         }
         std::optional<std::string> given;
         if (takesValue && !(given = takeValue())) {
@@ -109,10 +124,8 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
                 return "--threads: expected a whole number from 1 to " +
                        std::to_string(kMaxThreads) + ", found \"" + *given + "\"";
             }
-        } else if (argument.starts_with("-") && argument != "-") {
-            return "unknown option " + argument;
         } else {
-            options.inputs.push_back(argument);
+            return "unknown option " + argument;
         }
     }
     return std::nullopt;

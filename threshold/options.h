@@ -32,7 +32,8 @@ struct Options {
     bool help = false;
 };
 
-// Options may come as "--name value" or "--name=value", anywhere before or after the files.
+// Options may come as "--name value" or "--name=value", anywhere before or after the files, each
+// once; after "--" every argument is a file.
 // Returns what is wrong, in words, or nothing.
 std::optional<std::string> parseOptions(std::span<const std::string> arguments, Options& options);
 
