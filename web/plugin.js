@@ -194,13 +194,18 @@ function screenCheck(options = {}) {
     if (fits(o.width, o.height, o.ratio, s)) result.largestSide = s;
   }
   if (result.fits) return result;
-  if (!o.fullScreen && fits(o.screenWidth, o.screenHeight, o.ratio, side)) result.fullScreen = true;
-  const room = result.fullScreen ? [o.screenWidth, o.screenHeight] : [o.width, o.height];
-  for (const percent of tintmeterWindow.host.zoomOutSteps) {
+  // The least that would help: full screen alone; else a zoom step in this window; else both.
+  const zoomIn = (width, height) => tintmeterWindow.host.zoomOutSteps.find((percent) => {
     const z = percent / 100;
-    if (fits(Math.floor(room[0] / z + 1e-9), Math.floor(room[1] / z + 1e-9), o.ratio * z, side)) {
-      result.zoom = percent;
-      break;
+    return fits(Math.floor(width / z + 1e-9), Math.floor(height / z + 1e-9), o.ratio * z, side);
+  }) || null;
+  if (!o.fullScreen && fits(o.screenWidth, o.screenHeight, o.ratio, side)) {
+    result.fullScreen = true;
+  } else {
+    result.zoom = zoomIn(o.width, o.height);
+    if (result.zoom === null && !o.fullScreen) {
+      result.zoom = zoomIn(o.screenWidth, o.screenHeight);
+      result.fullScreen = result.zoom !== null;
     }
   }
   const language = o.language || languageOf({ language: null });

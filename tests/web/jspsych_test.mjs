@@ -579,9 +579,33 @@ async function screens() {
         { screen: '1280x800 at 1, refused', scale: 1, width: 1280, height: 800, refused: true },
         { screen: '1366x768 at 1, refused', scale: 1, width: 1366, height: 768, refused: true },
         { screen: '1366x768 at 1, reduced', scale: 1, width: 1366, height: 768, reduce: true },
+        { screen: '1600x900 at 1, no answers shown', scale: 1, width: 1600, height: 900, arrangement: 'beside', answers: false },
     ];
+    // What the screen check says of screens it is not run on: its figures are the core's.
+    const advice = [
+        { what: '879 device pixels high at 1.5, full screen', o: { width: 1280, height: 586, ratio: 1.5, fullScreen: true }, fits: false, zoom: 90, fullScreen: false },
+        { what: '1366x768, full screen', o: { width: 1366, height: 768, ratio: 1, fullScreen: true }, fits: false, zoom: null, fullScreen: false, largestSide: 752 },
+        { what: 'a window short of a screen that holds it', o: { width: 1280, height: 560, ratio: 1.5, screenWidth: 1280, screenHeight: 720, fullScreen: false }, fits: false, zoom: null, fullScreen: true },
+        { what: 'a window whose screen holds it zoomed out', o: { width: 1280, height: 500, ratio: 1.5, screenWidth: 1280, screenHeight: 586, fullScreen: false }, fits: false, zoom: 90, fullScreen: true },
+        { what: '1920x1080 at 1', o: { width: 1920, height: 1080, ratio: 1, fullScreen: true }, fits: true, zoom: null, fullScreen: false, largestSide: 857 },
+    ];
+    {
+        const t = await openHost(hostStudy(`{ language: 'en' }`, { after: false }), { scale: 1, width: 1400, height: 1100 });
+        try {
+            for (const c of advice) {
+                const got = await t.page.evaluate(o => jsPsychTintmeter.screenCheck(
+                    Object.assign({ screenWidth: o.width, screenHeight: o.height, touch_buttons: false, language: 'en' }, o)), c.o);
+                for (const field of ['fits', 'zoom', 'fullScreen', 'largestSide'])
+                    if (field in c) checkEqual(got[field], c[field], `${c.what}: ${field}`);
+                if (c.zoom) check(got.message.includes(`${c.zoom} %`), `${c.what}: the advice ${got.message}`);
+            }
+        } finally {
+            await closeStudy(t);
+        }
+    }
     for (const c of table) {
-        const trial = c.reduce ? `{ language: 'en', too_small: 'reduce' }` : `{ language: 'en' }`;
+        const trial = c.reduce ? `{ language: 'en', too_small: 'reduce' }`
+            : c.answers === false ? `{ language: 'en', show_answers: false }` : `{ language: 'en' }`;
         console.log(`  ${c.screen}`);
         const t = await openHost(hostStudy(trial, { after: false }), c);
         try {
@@ -602,6 +626,8 @@ async function screens() {
             const side = c.reduce ? s.canvasWidth : 857;
             if (c.reduce) check(side < 857 && side >= 700, `${c.screen}: reduced to ${side}`);
             else checkEqual(await t.page.evaluate(() => document.querySelector('.tm-host') !== null), true, `${c.screen}: host's layout`);
+            checkEqual(await t.page.evaluate(() => getComputedStyle(document.getElementById('tintmeter-grid')).display === 'none'),
+                c.answers === false, `${c.screen}: the grid hidden`);
             if (!c.reduce && opts.browser === 'chromium') {
                 const { image, near } = await t.shot(null);
                 check(findImage(image, set.get('100'), near), `${c.screen}: the reference not pixel for pixel`);
