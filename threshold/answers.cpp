@@ -188,6 +188,19 @@ int characterCount(std::string_view text) {
     return count;
 }
 
+std::optional<ParseError> checkName(std::string_view name, int lineNumber, int column) {
+    for (std::size_t at = 0; at < name.size();) {
+        const Character c = decodeAt(name, at);
+        if (!c.valid || c.codePoint == 0) {
+            return ParseError{lineNumber, column, "an observer's name (UTF-8 text, no NUL byte)",
+                              c.valid ? std::string("a NUL byte") : describe(c)};
+        }
+        at += c.bytes.size();
+        ++column;
+    }
+    return std::nullopt;
+}
+
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) {

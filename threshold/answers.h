@@ -47,10 +47,15 @@ ParsedRuns parseRuns(std::string_view text);
 // One run from text that holds it and nothing else (blanks aside): the answers of a labelled
 // line after its label, or a CSV field. lineNumber and firstColumn place text in its input, so
 // an error points where the reader sees it.
-std::optional<ParseError> parseRun(std::string_view text, int lineNumber, int firstColumn, Run& run);
+std::optional<ParseError> parseRun(std::string_view text, int lineNumber, int firstColumn,
+                                   Run& run);
 
 // Characters, not bytes, of UTF-8 text: a column as an editor counts it, or a name's width.
 int characterCount(std::string_view text);
+
+// A name goes into the report, whose lines a NUL would end, and into JSON, which must be UTF-8:
+// where name (at lineNumber and column of its input) has a NUL or a byte that is not UTF-8.
+std::optional<ParseError> checkName(std::string_view name, int lineNumber, int column);
 
 // text without the spaces, tabs and carriage returns at either end.
 std::string_view trimmed(std::string_view text);

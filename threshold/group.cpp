@@ -13,13 +13,12 @@
 // sixteen digits are far more than the report prints.
 #define BOOST_MATH_PROMOTE_DOUBLE_POLICY false
 
+#include <algorithm>
+#include <atomic>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
-
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -144,8 +143,8 @@ std::optional<Interval> profileInterval(Profile profile, double estimate, double
 }
 
 std::string padded(const std::string& text, int width) {
-    return text + std::string(static_cast<std::size_t>(std::max(0, width - characterCount(text))),
-                              ' ');
+    return text +
+           std::string(static_cast<std::size_t>(std::max(0, width - characterCount(text))), ' ');
 }
 
 std::string curveName(const FitOptions& options) {
@@ -292,6 +291,10 @@ std::string groupReport(const GroupAnalysis& group) {
                       "over (--exclude-interrupted)\n",
                       *group.excluded, *group.excluded == 1 ? "picture" : "pictures");
     }
+    if (group.repeatedHeaders > 0) {
+        out += format("skipped: %d %s of the CSV repeated, as where files were joined\n",
+                      group.repeatedHeaders, group.repeatedHeaders == 1 ? "header" : "headers");
+    }
     out += "fit: " + curveName(options) + ", maximum likelihood, ";
     out += options.fitLapse ? format("lapse rate fitted within 0 to %.2f\n", kMaxLapse)
                             : std::string("lapse rate fixed at 0\n");
@@ -315,17 +318,17 @@ std::string groupReport(const GroupAnalysis& group) {
         const Bootstrap& b = *a.bootstrap;
         out += format("  %9.1f  %5.1f to %5.1f", fit.parameters.threshold, b.threshold.lower,
                       b.threshold.upper);
-        out += fit.steepest ? format("  >%.3f  %-15s", fit.slope, "-")
-                            : format("  %6.3f  %.3f to %.3f", fit.slope, b.slope.lower,
-                                     b.slope.upper);
+        out += fit.steepest
+                   ? format("  >%.3f  %-15s", fit.slope, "-")
+                   : format("  %6.3f  %.3f to %.3f", fit.slope, b.slope.lower, b.slope.upper);
         out += format("  %8.2f  %2d  %5.3f", fit.deviance, fit.degreesOfFreedom, b.devianceP);
         out += options.fitLapse ? format("  %5.3f\n", fit.parameters.lapse) : std::string("\n");
     }
     if (!leftOut.empty()) {
         out += format("\nleft out of the group (%zu):\n", leftOut.size());
         for (const ObserverResult* result : leftOut) {
-            out += "  " + padded(result->name, nameWidth) + "  " +
-                   verdictText(result->analysis) + "\n";
+            out += "  " + padded(result->name, nameWidth) + "  " + verdictText(result->analysis) +
+                   "\n";
         }
     }
     if (!group.summary) {
@@ -333,6 +336,11 @@ std::string groupReport(const GroupAnalysis& group) {
         return out;
     }
     const Summary& s = *group.summary;
+    // One threshold has no spread: its "interval" would be the threshold twice.
+    if (s.observers < 2) {
+        out += "\nno group: one observer places a threshold, and a group needs two or more\n";
+        return out;
+    }
     out += format("\ngroup: %d observers", s.observers);
     out += leftOut.empty() ? std::string("\n") : format(" (%zu left out)\n", leftOut.size());
     out += format("threshold median     level %.1f", s.median);
@@ -348,19 +356,27 @@ std::string groupReport(const GroupAnalysis& group) {
     out += format("\npooled fit: %s, beta-binomial, each observer's answers at a level one block\n",
                   curveName(options).c_str());
     if (options.fitLapse) {
-        out += format("lapse rate           %.3f (the observers' mean, held)\n",
-                      p.parameters.lapse);
+        out +=
+            format("lapse rate           %.3f (the observers' mean, held)\n", p.parameters.lapse);
     }
     out += format("threshold (50 %% Y)   level %.1f", p.parameters.threshold);
-    out += p.threshold
-               ? format("    95 %% CI %.1f to %.1f", p.threshold->lower, p.threshold->upper)
-               : std::string("    (no interval within the bounds searched)");
+    out += p.threshold ? format("    95 %% CI %.1f to %.1f", p.threshold->lower, p.threshold->upper)
+                       : std::string("    (no interval within the bounds searched)");
     out += format("\nslope at threshold   %.3f per unit of level", p.slope);
-    out += p.slopeInterval ? format("    95 %% CI %.3f to %.3f", p.slopeInterval->lower,
-                                    p.slopeInterval->upper)
-                           : std::string();
-    out += format("\noverdispersion       eta %.3f (0: as binomial)    against none p %s\n",
-                  p.eta,
+    out += p.slopeInterval
+               ? format("    95 %% CI %.3f to %.3f", p.slopeInterval->lower, p.slopeInterval->upper)
+               : std::string();
+    // A block of one answer is a Bernoulli trial whatever eta is: nothing in the data moves it.
+    const bool oneRunEach =
+        std::all_of(group.observers.begin(), group.observers.end(),
+                    [](const ObserverResult& r) { return !r.included() || r.analysis.runs <= 1; });
+    if (oneRunEach) {
+        out += "\noverdispersion       cannot be estimated with one run each: a block of one "
+               "answer varies as a binomial's\n";
+        out += "intervals            profile likelihood, as binomial\n";
+        return out;
+    }
+    out += format("\noverdispersion       eta %.3f (0: as binomial)    against none p %s\n", p.eta,
                   p.overdispersionP < 0.0005 ? "< 0.001"
                                              : format("= %.3f", p.overdispersionP).c_str());
     out += "intervals            profile likelihood, eta fitted with the curve\n";
@@ -399,10 +415,22 @@ std::string jsonString(const std::string& text) {
 } // namespace
 
 std::string table(const std::vector<ObserverResult>& observers, TableFormat tableFormat) {
-    const char* columns[] = {"observer",     "runs",      "answers",         "passed_over",
-                             "threshold",    "threshold_lower", "threshold_upper", "slope",
-                             "slope_lower",  "slope_upper",     "lapse",           "deviance",
-                             "df",           "deviance_p",      "included",        "reason"};
+    const char* columns[] = {"observer",
+                             "runs",
+                             "answers",
+                             "passed_over",
+                             "threshold",
+                             "threshold_lower",
+                             "threshold_upper",
+                             "slope",
+                             "slope_lower",
+                             "slope_upper",
+                             "lapse",
+                             "deviance",
+                             "df",
+                             "deviance_p",
+                             "included",
+                             "reason"};
     const bool csv = tableFormat == TableFormat::Csv;
     const std::string missing = csv ? "" : "null";
     std::string out;

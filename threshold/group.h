@@ -26,7 +26,7 @@ struct Summary {
     // below the median: at least 95 % whatever their distribution; none for fewer than six.
     std::optional<Interval> medianInterval;
     double mean = 0;
-    Interval meanInterval; // percentile bootstrap over observers
+    Interval meanInterval;        // percentile bootstrap over observers
     double standardDeviation = 0; // between observers; 0 for one
     double lowerQuartile = 0;
     double upperQuartile = 0;
@@ -39,8 +39,8 @@ struct Summary {
 struct PooledFit {
     Parameters parameters;
     double slope = 0;
-    double eta = 0;                  // 0: the blocks vary as binomial counts do
-    double overdispersionP = 1;      // likelihood ratio against eta = 0
+    double eta = 0;                    // 0: the blocks vary as binomial counts do
+    double overdispersionP = 1;        // likelihood ratio against eta = 0
     std::optional<Interval> threshold; // none where the profile does not cross within the bounds
     std::optional<Interval> slopeInterval;
     int blocks = 0;
@@ -55,6 +55,7 @@ struct GroupAnalysis {
     // Pictures counted as passed over for having been shown while the page was interrupted,
     // when they were asked to be (--exclude-interrupted), so the report can say so.
     std::optional<int> excluded;
+    int repeatedHeaders = 0; // CSV headers skipped where files were joined, each with its header
 };
 
 // threads: how many observers are fitted at once (1 in the page, which has no threads).

@@ -21,7 +21,7 @@ using Record = std::vector<Field>;
 
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view text) : text_(text) {}
+    CsvReader(std::string_view text, int line) : text_(text), line_(line) {}
 
     bool atEnd() const { return at_ >= text_.size(); }
     int line() const { return line_; }
@@ -122,6 +122,25 @@ private:
     int column_ = 1;
 };
 
+std::optional<CsvForm> formOf(const Record& header) {
+    const auto has = [&](std::string_view name) {
+        return std::any_of(header.begin(), header.end(),
+                           [&](const Field& field) { return field.value == name; });
+    };
+    if (has("answers")) {
+        return CsvForm::Runs;
+    }
+    if (has("run") && has("level") && has("response")) {
+        return CsvForm::Pictures;
+    }
+    return std::nullopt;
+}
+
+bool sameValues(const Record& a, const Record& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Field& x, const Field& y) { return x.value == y.value; });
+}
+
 bool isBlankRecord(const Record& record) {
     return record.size() == 1 && trimmed(record[0].value).empty();
 }
@@ -167,8 +186,11 @@ std::string foundIn(const Field& field) {
 
 // Every data record after the header, blank lines skipped, each checked to have the header's
 // fields: visit(record) returns an error or nothing.
+// The header again, as where files each with its header were joined, is skipped and counted in
+// repeatedHeaders; another header is an error, since its columns would be read as the first's.
 template <typename Visit>
-std::optional<ParseError> forEachRow(CsvReader& reader, const Record& header, Visit visit) {
+std::optional<ParseError> forEachRow(CsvReader& reader, const Record& header, int& repeatedHeaders,
+                                     Visit visit) {
     Record record;
     while (!reader.atEnd()) {
         const int line = reader.line();
@@ -177,6 +199,16 @@ std::optional<ParseError> forEachRow(CsvReader& reader, const Record& header, Vi
         }
         if (isBlankRecord(record)) {
             continue; // a blank line, as at the end of a file
+        }
+        if (sameValues(record, header)) {
+            ++repeatedHeaders;
+            continue;
+        }
+        if (formOf(record)) {
+            return ParseError{line, 1,
+                              "a row, or the header of line " + std::to_string(header[0].line) +
+                                  " again",
+                              "a header that differs from it"};
         }
         if (record.size() != header.size()) {
             return ParseError{line, 1, std::to_string(header.size()) + " fields, as the header has",
@@ -189,14 +221,20 @@ std::optional<ParseError> forEachRow(CsvReader& reader, const Record& header, Vi
     return std::nullopt;
 }
 
-std::optional<ParseError> readHeader(CsvReader& reader, Record& header) {
-    // Blank lines before the header are no record.
-    do {
-        if (auto error = reader.next(header)) {
-            return error;
+// Blank lines and comments before the header, as plain lines may have them: skipped as lines,
+// so that a comma or a quote in a comment is no field. Returns the header's line.
+int skipPreamble(std::string_view& text) {
+    int line = 1;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view first = trimmed(text.substr(0, end));
+        if (!first.empty() && first[0] != '#') {
+            break;
         }
-    } while (isBlankRecord(header) && !reader.atEnd());
-    return std::nullopt;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++line;
+    }
+    return line;
 }
 
 // The observer a row is of: the --by column's name, else the source's.
@@ -219,12 +257,15 @@ public:
             return std::nullopt;
         }
         const Field& field = record[*column_];
-        name = std::string(trimmed(field.value));
+        const std::string_view text = trimmed(field.value);
+        name = std::string(text);
         if (name.empty()) {
             return ParseError{field.line, field.column,
                               "the observer's name in column \"" + *by_ + "\"", "an empty field"};
         }
-        return std::nullopt;
+        return checkName(
+            name, field.line,
+            columnAt(field, static_cast<std::size_t>(text.data() - field.value.data())));
     }
 
 private:
@@ -369,7 +410,7 @@ std::optional<ParseError> parseFlags(const Field& field, Flags& flags) {
 
 // One row per run: the answers as the grid's line; with the exclusion, the level of each picture
 // flagged interrupted passed over.
-std::optional<ParseError> readRunRows(CsvReader& reader, const Record& header,
+std::optional<ParseError> readRunRows(CsvReader& reader, const Record& header, int& repeatedHeaders,
                                       ObserverColumn& observer, const CsvOptions& options,
                                       const RunSink& sink) {
     const std::size_t answers = *columnOf(header, "answers");
@@ -382,39 +423,40 @@ std::optional<ParseError> readRunRows(CsvReader& reader, const Record& header,
             return error;
         }
     }
-    return forEachRow(reader, header, [&](const Record& record) -> std::optional<ParseError> {
-        const Field& field = record[answers];
-        if (trimmed(field.value).empty()) {
-            return std::nullopt; // another kind of trial
-        }
-        std::string name;
-        if (auto error = observer.nameOf(record, name)) {
-            return error;
-        }
-        Run run{};
-        if (auto error = parseRun(field.value, field.line, field.column, run)) {
-            return error;
-        }
-        int excluded = 0;
-        if (options.excludeInterrupted) {
-            Order shown{};
-            Flags flags{};
-            if (auto error = parseOrder(record[order], shown)) {
-                return error;
-            }
-            if (auto error = parseFlags(record[interrupted], flags)) {
-                return error;
-            }
-            for (std::size_t i = 0; i < kLevelCount; ++i) {
-                if (flags[i]) {
-                    run[shown[i]] = Answer::PassedOver;
-                    ++excluded;
-                }
-            }
-        }
-        sink(name, run, excluded);
-        return std::nullopt;
-    });
+    return forEachRow(reader, header, repeatedHeaders,
+                      [&](const Record& record) -> std::optional<ParseError> {
+                          const Field& field = record[answers];
+                          if (trimmed(field.value).empty()) {
+                              return std::nullopt; // another kind of trial
+                          }
+                          std::string name;
+                          if (auto error = observer.nameOf(record, name)) {
+                              return error;
+                          }
+                          Run run{};
+                          if (auto error = parseRun(field.value, field.line, field.column, run)) {
+                              return error;
+                          }
+                          int excluded = 0;
+                          if (options.excludeInterrupted) {
+                              Order shown{};
+                              Flags flags{};
+                              if (auto error = parseOrder(record[order], shown)) {
+                                  return error;
+                              }
+                              if (auto error = parseFlags(record[interrupted], flags)) {
+                                  return error;
+                              }
+                              for (std::size_t i = 0; i < kLevelCount; ++i) {
+                                  if (flags[i]) {
+                                      run[shown[i]] = Answer::PassedOver;
+                                      ++excluded;
+                                  }
+                              }
+                          }
+                          sink(name, run, excluded);
+                          return std::nullopt;
+                      });
 }
 
 // The run being gathered from consecutive rows of one observer and one run's number.
@@ -429,8 +471,8 @@ struct PictureRun {
 // One row per picture shown: a run is the consecutive rows of one observer and one "run"; a level
 // without a row is not answered, as is one with an empty response.
 std::optional<ParseError> readPictureRows(CsvReader& reader, const Record& header,
-                                          ObserverColumn& observer, const CsvOptions& options,
-                                          const RunSink& sink) {
+                                          int& repeatedHeaders, ObserverColumn& observer,
+                                          const CsvOptions& options, const RunSink& sink) {
     const std::size_t runColumn = *columnOf(header, "run");
     const std::size_t levelColumn = *columnOf(header, "level");
     const std::size_t responseColumn = *columnOf(header, "response");
@@ -446,8 +488,8 @@ std::optional<ParseError> readPictureRows(CsvReader& reader, const Record& heade
             sink(current->observer, current->run, current->excluded);
         }
     };
-    auto failure =
-        forEachRow(reader, header, [&](const Record& record) -> std::optional<ParseError> {
+    auto failure = forEachRow(
+        reader, header, repeatedHeaders, [&](const Record& record) -> std::optional<ParseError> {
             const Field& levelField = record[levelColumn];
             const std::string_view levelText = trimmed(levelField.value);
             if (levelText.empty()) {
@@ -524,34 +566,34 @@ std::optional<ParseError> readPictureRows(CsvReader& reader, const Record& heade
 } // namespace
 
 std::optional<CsvForm> csvFormOf(std::string_view line) {
-    CsvReader reader(line);
+    CsvReader reader(line, 1);
     Record header;
     if (reader.next(header)) {
         return std::nullopt;
     }
-    if (columnOf(header, "answers")) {
-        return CsvForm::Runs;
-    }
-    if (columnOf(header, "run") && columnOf(header, "level") && columnOf(header, "response")) {
-        return CsvForm::Pictures;
-    }
-    return std::nullopt;
+    return formOf(header);
 }
 
 std::optional<ParseError> readJsPsychCsv(std::string_view text, CsvForm form,
                                          const std::string& source, const CsvOptions& options,
-                                         const RunSink& sink) {
-    CsvReader reader(text);
+                                         const RunSink& sink, int& repeatedHeaders) {
+    const int headerLine = skipPreamble(text);
+    CsvReader reader(text, headerLine);
     Record header;
-    if (auto error = readHeader(reader, header)) {
+    if (auto error = reader.next(header)) {
         return error;
+    }
+    // A header whose quotes run over lines is not the line its form was told from.
+    if (formOf(header) != form) {
+        return ParseError{headerLine, 1, "the header on one line", "a header over several"};
     }
     ObserverColumn observer(source, options.by);
     if (auto error = observer.find(header)) {
         return error;
     }
-    return form == CsvForm::Runs ? readRunRows(reader, header, observer, options, sink)
-                                 : readPictureRows(reader, header, observer, options, sink);
+    return form == CsvForm::Runs
+               ? readRunRows(reader, header, repeatedHeaders, observer, options, sink)
+               : readPictureRows(reader, header, repeatedHeaders, observer, options, sink);
 }
 
 } // namespace tintmeter::threshold

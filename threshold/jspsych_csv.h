@@ -32,10 +32,12 @@ struct CsvOptions {
 // CsvOptions::excludeInterrupted.
 using RunSink = std::function<void(const std::string& observer, const Run& run, int excluded)>;
 
-// Reads text, whose first record that is not blank is a header of the given form. source names
-// the observer where options.by does not. Runs go to sink in the order they end in the text.
+// Reads text, whose first line that is not blank or a comment is a header of the given form.
+// source names the observer where options.by does not. Runs go to sink in the order they end in
+// the text. The header repeated later (files joined, each with its header) is skipped and counted
+// in repeatedHeaders.
 std::optional<ParseError> readJsPsychCsv(std::string_view text, CsvForm form,
                                          const std::string& source, const CsvOptions& options,
-                                         const RunSink& sink);
+                                         const RunSink& sink, int& repeatedHeaders);
 
 } // namespace tintmeter::threshold

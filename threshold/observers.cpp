@@ -96,6 +96,10 @@ std::optional<ParseError> readLabelled(std::string_view text, Collector& collect
             error = ParseError{number, 1, "an observer's name before the colon", "none"};
             return false;
         }
+        const auto nameAt = static_cast<std::size_t>(name.data() - line.data());
+        if ((error = checkName(name, number, characterCount(line.substr(0, nameAt)) + 1))) {
+            return false;
+        }
         const std::string_view answers = line.substr(colon + colonBytes);
         const int firstColumn = characterCount(line.substr(0, colon + colonBytes)) + 1;
         Run run{};
@@ -106,6 +110,60 @@ std::optional<ParseError> readLabelled(std::string_view text, Collector& collect
         return true;
     });
     return error;
+}
+
+// The line and column of the byte at offset in text.
+ParseError errorAt(std::string_view text, std::size_t offset, std::string expected,
+                   std::string found) {
+    const std::string_view before = text.substr(0, offset);
+    const auto lineStart = before.rfind('\n');
+    const std::string_view start =
+        lineStart == std::string_view::npos ? before : before.substr(lineStart + 1);
+    return ParseError{static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1,
+                      characterCount(start) + 1, std::move(expected), std::move(found)};
+}
+
+// Text saved in UTF-16, or with the carriage returns alone that old Mac OS ended lines with,
+// would fail at a character that looks like nothing wrong: say what the file is instead.
+std::optional<ParseError> encodingError(std::string_view text) {
+    const std::string utf8 = "UTF-8 text";
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        return ParseError{1, 1, utf8, "UTF-16 (its byte order mark); save it as UTF-8"};
+    }
+    // UTF-16 of Latin text without a mark: every other byte NUL.
+    const std::string_view head = text.substr(0, 64);
+    if (std::count(head.begin(), head.end(), '\0') * 4 > static_cast<long>(head.size())) {
+        return ParseError{1, 1, utf8,
+                          "UTF-16 (a NUL byte beside every character); save it as UTF-8"};
+    }
+    for (auto at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] != '\n' && text[at + 1] != '\r') {
+            return errorAt(text, at, "a line break of LF or CR LF",
+                           "a carriage return (CR) alone, as old Mac OS ended lines; save it with "
+                           "LF or CR LF line breaks");
+        }
+    }
+    return std::nullopt;
+}
+
+// A spreadsheet saves CSV with semicolons where the comma is the decimal sign, or tabs: a header
+// that would be jsPsych's with commas.
+std::optional<ParseError> separatorError(std::string_view text, std::string_view first) {
+    for (const auto& [separator, name] :
+         {std::pair{';', "a semicolon"}, std::pair{'\t', "a tab"}}) {
+        const auto at = first.find(separator);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        std::string commas(first);
+        std::replace(commas.begin(), commas.end(), separator, ',');
+        if (csvFormOf(commas)) {
+            return errorAt(text, static_cast<std::size_t>(first.data() - text.data()) + at,
+                           "a comma between the columns of jsPsych's CSV",
+                           std::string(name) + ", the file's separator; save it with commas");
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -130,8 +188,8 @@ ParsedObservers parseObservers(std::span<const Source> sources,
     std::map<std::string, std::string> plainFiles; // observer name -> the file that gave it
     const auto failed = [&](const std::string& source, const ParseError& error) {
         parsed.observers.clear();
-        parsed.error = ObserversError{source + ": " + error.message() + "; nothing fitted",
-                                      error.line};
+        parsed.error =
+            ObserversError{source + ": " + error.message() + "; nothing fitted", error.line};
         return parsed;
     };
     const CsvOptions csv{byColumn, excludeInterrupted};
@@ -144,20 +202,47 @@ ParsedObservers parseObservers(std::span<const Source> sources,
             *parsed.excluded += excluded;
         }
     };
+    // Plain files given twice are refused as two of one name; a labelled file or a CSV, read
+    // twice, would count every run twice instead.
+    std::map<std::string_view, std::string> read; // a labelled or CSV source's text -> its name
+    const auto readBefore = [&](const Source& source, std::string_view text) {
+        const auto [it, added] = read.try_emplace(text, source.name);
+        if (added) {
+            return false;
+        }
+        parsed.observers.clear();
+        parsed.error =
+            ObserversError{source.name + ": " +
+                               (it->second == source.name ? std::string("given twice")
+                                                          : "the same contents as " + it->second) +
+                               "; read twice, its runs would count twice: give it once",
+                           0};
+        return true;
+    };
     std::optional<CsvForm> lastForm;
     for (const Source& source : sources) {
         std::string_view text = source.text;
         if (text.starts_with(kByteOrderMark)) {
             text.remove_prefix(kByteOrderMark.size());
         }
+        if (auto error = encodingError(text)) {
+            return failed(source.name, *error);
+        }
         const std::string_view first = firstMeaningfulLine(text);
         lastForm = csvFormOf(first);
         if (lastForm) {
             parsed.plainLines = false;
-            if (auto error = readJsPsychCsv(text, *lastForm, sourceName(source.name), csv, sink)) {
+            if (readBefore(source, text)) {
+                return parsed;
+            }
+            if (auto error = readJsPsychCsv(text, *lastForm, sourceName(source.name), csv, sink,
+                                            parsed.repeatedHeaders)) {
                 return failed(source.name, *error);
             }
             continue;
+        }
+        if (auto error = separatorError(text, first)) {
+            return failed(source.name, *error);
         }
         // Only jsPsych's CSV has columns for these to name.
         const std::string notCsv =
@@ -176,6 +261,9 @@ ParsedObservers parseObservers(std::span<const Source> sources,
         }
         if (findColon(first).first != std::string_view::npos) {
             parsed.plainLines = false;
+            if (readBefore(source, text)) {
+                return parsed;
+            }
             if (auto error = readLabelled(text, collector)) {
                 return failed(source.name, *error);
             }
@@ -189,10 +277,10 @@ ParsedObservers parseObservers(std::span<const Source> sources,
         const auto [it, added] = plainFiles.try_emplace(name, source.name);
         if (!added) {
             parsed.observers.clear();
-            parsed.error = ObserversError{source.name + ": names observer \"" + name + "\", as " +
-                                              it->second +
-                                              " does; rename one, or label their lines",
-                                          0};
+            parsed.error =
+                ObserversError{source.name + ": names observer \"" + name + "\", as " + it->second +
+                                   " does; rename one, or label their lines",
+                               0};
             return parsed;
         }
         auto& observer = collector.observer(name).runs;

@@ -38,6 +38,7 @@ struct ParsedObservers {
     bool plainLines = true;
     // With excludeInterrupted: the pictures it made passed over, every observer's.
     std::optional<int> excluded;
+    int repeatedHeaders = 0; // CSV headers met again after the first, as in files joined
     std::optional<ObserversError> error; // set: nothing in observers may be used
 };
 

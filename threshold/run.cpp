@@ -29,6 +29,7 @@ Outcome run(std::span<const Source> sources, const Options& options, int threads
     }
     GroupAnalysis group = analyseGroup(parsed.observers, options.fit, options.bootstrap, threads);
     group.excluded = parsed.excluded;
+    group.repeatedHeaders = parsed.repeatedHeaders;
     outcome.output = options.table ? table(group.observers, *options.table) : groupReport(group);
     outcome.figure = plot::layOutGroup(group);
     outcome.subject = std::to_string(group.observers.size()) + "-observers";

@@ -99,7 +99,7 @@ plots)
     head -c 200 "$work/fit.svg" | grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="800" height="500"' ||
         fail "fit.svg has no 800 x 500 svg element"
     grep -q 'cumulative normal' "$work/fit.svg" || fail "the SVG does not name its curve"
-    run 1 --plot "$work/no/such/dir/fit.png" "$ten_runs"
+    run 4 --plot "$work/no/such/dir/fit.png" "$ten_runs"
     expect_err "cannot write $work/no/such/dir/fit.png"
     ;;
 
