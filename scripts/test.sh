@@ -49,8 +49,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" \
     -L '^(experiment|stimuli|window|grid|app|reliability|threshold)$' -LE '^e2e$'
 
-# A bounded minute of fuzzing the reader of bitmap files, built with clang's libFuzzer.
+# A bounded minute of fuzzing, built with clang's libFuzzer: the reader of bitmap files and the
+# threshold tool's readers of answers, plain, labelled and jsPsych's CSV, sharing the minute.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTMETER_WERROR=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DTINTMETER_FUZZ=ON
-cmake --build build-fuzz --target stored_form_fuzzer
+cmake --build build-fuzz --target fuzzers
 ctest --test-dir build-fuzz --output-on-failure --no-tests=error -L '^fuzz$'
