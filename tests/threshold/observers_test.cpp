@@ -3,16 +3,17 @@
 #include "threshold/observers.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 namespace tintmeter::threshold {
 namespace {
 
+using namespace std::string_view_literals; // a NUL inside a file's text
+
 struct File {
     const char* name;
-    const char* text;
+    std::string_view text;
 };
 
 struct Case {
@@ -69,10 +70,7 @@ TEST(ParseObservers, ReadsEachFormAndSaysWhereOneGoesWrong) {
          {{"web/p9.csv", kJsPsychCsv}},
          {},
          {"p9:3"}},
-        {"an observer with one run",
-         {{"one.txt", "solo: NNNNNNYYYYYYY\n"}},
-         {},
-         {"solo:1"}},
+        {"an observer with one run", {{"one.txt", "solo: NNNNNNYYYYYYY\n"}}, {}, {"solo:1"}},
         {"an empty file",
          {{"empty.txt", ""}},
          {},
@@ -141,6 +139,82 @@ TEST(ParseObservers, ReadsEachFormAndSaysWhereOneGoesWrong) {
          {},
          {},
          "b/p1.txt: names observer \"p1\", as a/p1.txt does; rename one, or label their lines"},
+        {"comments before a CSV header, one with commas and a quote: no fields of the header",
+         {{"data.csv", "# exported 2027-01-04, 2 subjects, \"pilot\n\nsubject,answers\n"
+                       "s01,NNNNNN-YYYYYY\ns02,NNNNNNNYYYYYY\n"}},
+         "subject",
+         {"s01:1", "s02:1"}},
+        {"two CSVs joined, each with its header: the second header skipped",
+         {{"data.csv", "subject,answers\ns01,NNNNNN-YYYYYY\nsubject,answers\ns02,NNNNNNNYYYYYY\n"}},
+         "subject",
+         {"s01:1", "s02:1"}},
+        {"a second header unlike the first",
+         {{"data.csv", "subject,answers\ns01,NNNNNN-YYYYYY\n\"subject\",\"answers\",\"rt\"\n"}},
+         "subject",
+         {},
+         "data.csv: line 3, column 1: expected a row, or the header of line 1 again, found a "
+         "header that differs from it; nothing fitted"},
+        {"a labelled file given twice",
+         {{"class.txt", "anna: NNNNNN-YYYYYY\n"}, {"class.txt", "anna: NNNNNN-YYYYYY\n"}},
+         {},
+         {},
+         "class.txt: given twice; read twice, its runs would count twice: give it once"},
+        {"a CSV and its copy",
+         {{"data.csv", "subject,answers\ns01,NNNNNN-YYYYYY\n"},
+          {"copy.csv", "subject,answers\ns01,NNNNNN-YYYYYY\n"}},
+         "subject",
+         {},
+         "copy.csv: the same contents as data.csv; read twice, its runs would count twice: give "
+         "it once"},
+        {"a NUL in a labelled name",
+         {{"class.txt", "anna: NNNNNN-YYYYYY\nbe\0rt: NNNNNN-YYYYYY\n"sv}},
+         {},
+         {},
+         "class.txt: line 2, column 3: expected an observer's name (UTF-8 text, no NUL byte), "
+         "found a NUL byte; nothing fitted"},
+        {"a labelled name in Latin-1, not UTF-8",
+         {{"class.txt", "  Ren\xE9" "e: NNNNNN-YYYYYY\n"}},
+         {},
+         {},
+         "class.txt: line 1, column 6: expected an observer's name (UTF-8 text, no NUL byte), "
+         "found the byte 0xE9 (not UTF-8 text); nothing fitted"},
+        {"a --by name in Latin-1, not UTF-8",
+         {{"data.csv", "answers,subject\nNNNNNN-YYYYYY,\" Ren\xE9" "e\"\n"}},
+         "subject",
+         {},
+         "data.csv: line 2, column 20: expected an observer's name (UTF-8 text, no NUL byte), "
+         "found the byte 0xE9 (not UTF-8 text); nothing fitted"},
+        {"UTF-16 with its byte order mark",
+         {{"runs.txt", "\xFF\xFEN\0N\0N\0"sv}},
+         {},
+         {},
+         "runs.txt: line 1, column 1: expected UTF-8 text, found UTF-16 (its byte order mark); "
+         "save it as UTF-8; nothing fitted"},
+        {"UTF-16 without a mark",
+         {{"class.txt", "a\0:\0 \0N\0N\0N\0N\0N\0N\0-\0Y\0Y\0Y\0Y\0Y\0Y\0\n\0"sv}},
+         {},
+         {},
+         "class.txt: line 1, column 1: expected UTF-8 text, found UTF-16 (a NUL byte beside every "
+         "character); save it as UTF-8; nothing fitted"},
+        {"lines ended by a carriage return alone",
+         {{"runs.txt", "NNNNNN-YYYYYY\r\nNNNNNNYNYYYYY\rNNNNNNNYYYYYY\r"}},
+         {},
+         {},
+         "runs.txt: line 2, column 14: expected a line break of LF or CR LF, found a carriage "
+         "return (CR) alone, as old Mac OS ended lines; save it with LF or CR LF line breaks; "
+         "nothing fitted"},
+        {"a CSV saved with semicolons",
+         {{"data.csv", "# pilot\n\"subject\";\"answers\"\n\"s01\";\"NNNNNN-YYYYYY\"\n"}},
+         "subject",
+         {},
+         "data.csv: line 2, column 10: expected a comma between the columns of jsPsych's CSV, "
+         "found a semicolon, the file's separator; save it with commas; nothing fitted"},
+        {"a CSV saved with tabs, the long form",
+         {{"data.csv", "run\tlevel\tresponse\n1\t0\tN\n"}},
+         {},
+         {},
+         "data.csv: line 1, column 4: expected a comma between the columns of jsPsych's CSV, "
+         "found a tab, the file's separator; save it with commas; nothing fitted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
