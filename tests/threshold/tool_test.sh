@@ -205,6 +205,85 @@ jspsych_forms)
     grep -q -- '--exclude-interrupted' "$work/out" || fail "--help does not name --exclude-interrupted"
     ;;
 
+bad_inputs)
+    # Each refusal as the tool gives it: status, the start of its one line on stderr, arguments.
+    # Outputs that cannot be written (a full disk, standard output closed) are failures too.
+    printf 'NNNNNN-YYYYYY\n' >"$work/one.txt"
+    printf 'anna: NNNNNN-YYYYYY\nbe\0rt: NNNNNNYNYYYYY\n' >"$work/nul.txt"
+    printf 'Ren\xe9e: NNNNNN-YYYYYY\n' >"$work/latin1.txt"
+    printf '\xff\xfeN\0N\0N\0' >"$work/utf16.txt"
+    printf 'NNNNNN-YYYYYY\rNNNNNNYNYYYYY\r' >"$work/mac.txt"
+    printf 'subject;answers\ns01;NNNNNN-YYYYYY\n' >"$work/semi.csv"
+    printf 'subject\tanswers\ns01\tNNNNNN-YYYYYY\n' >"$work/tabs.csv"
+    printf 'subject,answers\ns01,NNNNNN-YYYYYY\n' >"$work/a.csv"
+    cp "$work/a.csv" "$work/copy.csv"
+    printf 'subject,answers\ns01,NNNNNN-YYYYYY\nsubject,rt,answers\n' >"$work/two_headers.csv"
+    ln -s /dev/full "$work/full.png"
+    ln -s /dev/full "$work/full.svg"
+    # status | standard output: a file, the full disk or closed | stderr's line begins | arguments
+    # (@ for the scratch directory)
+    while IFS='|' read -r status output message arguments; do
+        [[ -z $status || $status == '#'* ]] && continue
+        got=0
+        # shellcheck disable=SC2086 # the arguments are words
+        case $output in
+        file) "$tool" ${arguments//@/$work/} >"$work/out" 2>"$work/err" || got=$? ;;
+        full) "$tool" ${arguments//@/$work/} >/dev/full 2>"$work/err" || got=$? ;;
+        closed) "$tool" ${arguments//@/$work/} 2>"$work/err" >&- || got=$? ;;
+        esac
+        [[ $got -eq $status ]] || {
+            cat "$work/err" >&2
+            fail "'$arguments' (output $output) exited $got, expected $status"
+        }
+        expect_err "tintmeter-threshold: ${message//@/$work/}"
+        expect_one_error_line
+    done <<'CASES'
+# What cannot be written
+4|full|cannot write standard output: No space left on device|--samples 100 @one.txt
+4|full|cannot write standard output: No space left on device|--samples 100 --table csv @one.txt
+4|full|cannot write standard output: No space left on device|--samples 100 --table json @one.txt
+4|closed|cannot write standard output: Bad file descriptor|--samples 100 @one.txt
+4|file|cannot write @full.png: No space left on device|--samples 100 --plot @full.png @one.txt
+4|file|cannot write @full.svg: No space left on device|--samples 100 --plot @full.svg @one.txt
+# Options
+2|file|--seed given twice: give each option once|--seed 1 --seed=2 @one.txt
+2|file|--lapse given twice: give each option once|--lapse @one.txt --lapse
+1|file|cannot read --samples: No such file or directory|@one.txt -- --samples
+# Names a report or JSON could not carry
+1|file|@nul.txt: line 2, column 3: expected an observer's name (UTF-8 text, no NUL byte), found a NUL byte; nothing fitted|@nul.txt
+1|file|@latin1.txt: line 1, column 4: expected an observer's name (UTF-8 text, no NUL byte), found the byte 0xE9 (not UTF-8 text); nothing fitted|--table json @latin1.txt
+# Encodings and separators
+1|file|@utf16.txt: line 1, column 1: expected UTF-8 text, found UTF-16 (its byte order mark); save it as UTF-8; nothing fitted|@utf16.txt
+1|file|@mac.txt: line 1, column 14: expected a line break of LF or CR LF, found a carriage return (CR) alone|@mac.txt
+1|file|@semi.csv: line 1, column 8: expected a comma between the columns of jsPsych's CSV, found a semicolon, the file's separator; save it with commas; nothing fitted|--by subject @semi.csv
+1|file|@tabs.csv: line 1, column 8: expected a comma between the columns of jsPsych's CSV, found a tab, the file's separator|@tabs.csv
+# The same runs twice, a header unlike the first
+1|file|@a.csv: given twice; read twice, its runs would count twice: give it once|--by subject @a.csv @a.csv
+1|file|@copy.csv: the same contents as @a.csv; read twice, its runs would count twice: give it once|@a.csv @copy.csv
+1|file|@two_headers.csv: line 3, column 1: expected a row, or the header of line 1 again, found a header that differs from it; nothing fitted|@two_headers.csv
+CASES
+
+    # What reads, and what the report says of it: a comment before a CSV header; files joined,
+    # each with its header; a group of one; one run each.
+    printf '# pilot, 2 subjects, "raw"\nsubject,answers\ns01,NNNNNNYNYYYYY\ns02,NNNNNYNYYYYYY\n' \
+        >"$work/joined.csv"
+    tail -n +2 "$work/joined.csv" >>"$work/joined.csv"
+    run 0 --samples 100 --by subject "$work/joined.csv"
+    head -2 "$work/out" | diff - <(printf '%s\n' 'observers 2, runs 4, answers counted 52, passed over 0' \
+        'skipped: 1 header of the CSV repeated, as where files were joined') ||
+        fail "the joined CSV's second header not skipped and said once"
+    printf 'a: NNNNNNYNYYYYY\nb: NNNNNYNYYYYYY\nc: NNNNYNNYYYYYY\n' >"$work/one_each.txt"
+    run 0 --samples 100 "$work/one_each.txt"
+    grep -q '^overdispersion       cannot be estimated with one run each' "$work/out" ||
+        fail "an overdispersion given for one run each"
+    grep -q 'eta [0-9]' "$work/out" && fail "an eta given for one run each"
+    printf 'solo: NNNNNN-YYYYYY\nsolo: NNNNNNYNYYYYY\nall: YYYYYYYYYYYYY\n' >"$work/solo.txt"
+    run 0 --samples 100 "$work/solo.txt"
+    grep -q '^no group: one observer places a threshold, and a group needs two or more$' \
+        "$work/out" || fail "a group of one not said"
+    grep -q 'CI .*median\|^threshold median\|^pooled' "$work/out" && fail "a group summary of one"
+    ;;
+
 *)
     fail "unknown case $case_name"
     ;;
