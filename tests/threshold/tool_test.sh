@@ -266,8 +266,8 @@ CASES
     # What reads, and what the report says of it: a comment before a CSV header; files joined,
     # each with its header; a group of one; one run each.
     printf '# pilot, 2 subjects, "raw"\nsubject,answers\ns01,NNNNNNYNYYYYY\ns02,NNNNNYNYYYYYY\n' \
-        >"$work/joined.csv"
-    tail -n +2 "$work/joined.csv" >>"$work/joined.csv"
+        >"$work/part.csv"
+    { cat "$work/part.csv"; tail -n +2 "$work/part.csv"; } >"$work/joined.csv"
     run 0 --samples 100 --by subject "$work/joined.csv"
     head -2 "$work/out" | diff - <(printf '%s\n' 'observers 2, runs 4, answers counted 52, passed over 0' \
         'skipped: 1 header of the CSV repeated, as where files were joined') ||
