@@ -46,6 +46,17 @@ Interval interval(double fitted, double error, std::vector<double>& draws) {
     return {fitted - quantile(draws, 0.975) * error, fitted - quantile(draws, 0.025) * error};
 }
 
+// Whether a simulated data set fits at least as badly as the observed one. Data sets that are
+// the observed one moved by a level, or mirrored, fit exactly as badly, but their deviances come
+// out of the fit's arithmetic a rounding apart, on which side depends on the maths library the
+// tool was built with; so the command and the page would count them differently. Deviances of
+// genuinely different data sets lie far further apart than this tolerance, and the fit converges
+// far closer, so a tie counts as a tie wherever the tool runs.
+bool atLeast(double simulated, double observed) {
+    constexpr double kRelative = 1e-9;
+    return simulated >= observed - kRelative * std::max(1.0, std::abs(observed));
+}
+
 } // namespace
 
 Bootstrap bootstrap(const Counts& counts, const Fit& fit, const FitOptions& options,
@@ -64,7 +75,7 @@ Bootstrap bootstrap(const Counts& counts, const Fit& fit, const FitOptions& opti
         thresholds.push_back(
             studentized(again.parameters.threshold, fit.parameters.threshold, errors.threshold));
         logSlopes.push_back(studentized(std::log(again.slope), fittedLogSlope, errors.logSlope));
-        asLarge += again.deviance >= fit.deviance ? 1 : 0;
+        asLarge += atLeast(again.deviance, fit.deviance) ? 1 : 0;
     }
     const StandardErrors errors = standardErrors(counts, options.curve, fit.parameters);
     Bootstrap result;

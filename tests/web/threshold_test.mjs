@@ -22,6 +22,32 @@ const pluginData = path.join(path.dirname(fileURLToPath(import.meta.url)), '..',
 const byRun = fs.readFileSync(path.join(pluginData, 'jspsych_runs.csv'), 'utf8');
 const byPicture = fs.readFileSync(path.join(pluginData, 'jspsych_pictures.csv'), 'utf8');
 
+// A class as the plugin's data-only simulation makes one: each observer answers "green" (Y) with
+// P = 1/(1+exp(-(level-30)/6)), every level once a run, drawn from a seeded generator so the class
+// is the same on every run of the test. A curve this steep, with few runs, gives many bootstrap
+// data sets that are the observed answers moved by a level, whose deviance ties the observed one
+// but for the last bit, which the command and the page once rounded apart.
+function simulatedClass(seed, observers, runs, labelled = true) {
+    let state = seed >>> 0;
+    const random = () => { // mulberry32
+        state = (state + 0x6D2B79F5) >>> 0;
+        let t = Math.imul(state ^ (state >>> 15), 1 | state);
+        t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+    let text = '';
+    for (let o = 1; o <= observers; ++o) {
+        for (let r = 0; r < runs; ++r) {
+            let line = '';
+            for (let level = 0; level <= 60; level += 5) {
+                line += random() < 1 / (1 + Math.exp(-(level - 30) / 6)) ? 'Y' : 'N';
+            }
+            text += (labelled ? `s${String(o).padStart(2, '0')}: ` : '') + line + '\n';
+        }
+    }
+    return text;
+}
+
 // The command's standard output, its message (standard error without its name and, for a wrong
 // option, without the pointer to --help, which the page has no use for), its exit status and the
 // SVG its --plot writes, for the runs in a file it is given as runs.txt. The page names a file it
@@ -143,6 +169,18 @@ const cases = [
         files: [{ name: 'data.csv', text: byPicture }], sameAs: 'by run, excluded' },
     { name: 'interrupted pictures excluded from pasted runs, which cannot say which were',
         text: workedExample, options: { exclude: true } },
+    // Classes of the plugin's simulated observers, each report compared whole with the command's.
+    ...[
+        { seed: 1, observers: 6, runs: 3, options: {} },
+        { seed: 2, observers: 6, runs: 3, options: {} },
+        { seed: 3, observers: 6, runs: 4, options: { samples: '1000', seed: '5' } },
+        { seed: 4, observers: 6, runs: 5, options: { curve: 'normal', lapse: true, samples: '500' } },
+        { seed: 5, observers: 12, runs: 2, options: { samples: '500' } },
+        { seed: 6, observers: 1, runs: 4, options: {}, plain: true },
+    ].map(k => ({
+        name: `the plugin's simulation, seed ${k.seed}: ${k.observers} observer${k.observers > 1 ? 's' : ''} ` +
+            `of ${k.runs} runs, options ${JSON.stringify(k.options)}`,
+        text: simulatedClass(k.seed, k.observers, k.runs, !k.plain), options: k.options })),
 ];
 
 const session = await launch(opts.browser, {});
@@ -155,9 +193,12 @@ await page.goto(fileUrl(opts.page), { waitUntil: 'load' });
 const kept = {};
 
 async function fitCase(c) {
-    const expected = command(c);
+    const expected = command(c.fitted ?? c);
     const fits = await page.evaluate(() => Number(document.documentElement.dataset.fits));
     await giveRuns(c);
+    if (c.after) {
+        await c.after();
+    }
     await setOptions(page, c.options);
     await page.click('#fit');
     await page.waitForFunction(n => Number(document.documentElement.dataset.fits) > n &&
@@ -229,11 +270,88 @@ async function languagesCase() {
     await fitCase({ text: workedExample, options: { samples: '200' }, saved: 'threshold-pasted-runs' });
 }
 
+// What the page reads, and which input it fits. Files larger than it reads are made in the page
+// (a File of that size, given to the Open button's input), and the page's every reading of a
+// file is noted: a file refused must not have been read at all, nor any of those opened with it.
+const mostBytes = 10 * 1000 * 1000;
+async function offerFiles(sizes) {
+    return page.evaluate(async (sizes) => {
+        if (!window.readNames) {
+            window.readNames = [];
+            const read = Blob.prototype.arrayBuffer;
+            Blob.prototype.arrayBuffer = function () {
+                window.readNames.push(this.name);
+                return read.call(this);
+            };
+        }
+        window.readNames.length = 0;
+        // Made of one megabyte's blob many times over, which the browser need not copy.
+        const chunk = 1000 * 1000;
+        const megabyte = new Blob([new Uint8Array(chunk).fill(0x4e)]);
+        const transfer = new DataTransfer();
+        for (const [name, size] of sizes) {
+            const parts = Array(Math.floor(size / chunk)).fill(megabyte);
+            parts.push(megabyte.slice(0, size % chunk));
+            transfer.items.add(new File(parts, name, { type: 'text/plain' }));
+        }
+        const input = document.getElementById('file');
+        input.files = transfer.files;
+        input.dispatchEvent(new Event('change'));
+    }, sizes);
+}
+const shownInput = () => page.evaluate(() => ({ source: document.getElementById('source').textContent,
+    back: !document.getElementById('back').hidden, message: document.getElementById('message').hidden ? ''
+        : document.getElementById('message').textContent, read: window.readNames ?? [] }));
+const refusals = [
+    { name: 'a file one byte over the limit', sizes: [['big.txt', mostBytes + 1]], names: 'big.txt' },
+    { name: 'a file of 200 MB', sizes: [['huge.csv', 200 * 1000 * 1000]], names: 'huge.csv' },
+    { name: 'files under the limit each, over it together: the one that passes it named',
+        sizes: [['a.txt', 4 * 1000 * 1000], ['b.txt', 4 * 1000 * 1000], ['c.txt', 4 * 1000 * 1000]], names: 'c.txt' },
+].map(r => ({ ...r, name: 'refused unread: ' + r.name, refusal: true }));
+async function refusalCase(c) {
+    const before = await shownInput();
+    await offerFiles(c.sizes);
+    await page.waitForFunction(() => !document.getElementById('message').hidden);
+    checkEqual(await shownInput(), { ...before, message: `${c.names}: this page reads 10 MB at most, all ` +
+        'files together. Fit larger input with tintmeter-threshold.', read: [] }, 'the page after the refusal');
+}
+
+// Files opened, then the text typed over: the text is what is fitted, and the page says so beside
+// a way back to the files, which then are fitted again.
+const kimAndLou = [{ name: 'kim.txt', text: 'NNNNNNYNYYYYY\nNNNNNYNYYYYYY\nNNNNNNNYYYYYY\n' },
+    { name: 'lou.txt', text: 'NNNNYNNYYYYYY\nNNNNNNYYNYYYY\nNNNNNYNYYYYYY\n' }];
+const typed = 'NNNNNNYYYYYYY\nNNNNNYNYYYYYY\nNNNNYNYNYYYYY\n';
+async function typeOver() {
+    await page.$eval('#runs', area => { area.focus(); area.select(); });
+    await page.keyboard.type(typed);
+    const { read, ...shown } = await shownInput();
+    checkEqual(shown, { source: 'The edited text is fitted, not the files opened (kim.txt, lou.txt).',
+        back: true, message: '' }, 'what the page says of the typed text');
+    checkEqual(await page.$eval('#runs', area => area.value), typed, 'the text typed');
+}
+const typedOver = [
+    { name: 'files opened, a file too large refused: the files opened still fitted', files: kimAndLou,
+        options: { samples: '200' }, after: () => refusalCase(refusals[0]) },
+    { name: 'files opened, then the text typed over: the text fitted', files: kimAndLou,
+        options: { samples: '200' }, after: typeOver, fitted: { text: typed, options: { samples: '200' } } },
+    { name: 'files opened, the text typed over, then back to the files: the files fitted', files: kimAndLou,
+        options: { samples: '200' }, after: async () => {
+            await typeOver();
+            await page.click('#back');
+            const { read, ...shown } = await shownInput();
+            checkEqual(shown, { source: 'read from kim.txt, lou.txt', back: false, message: '' },
+                'the page back to the files');
+        } },
+];
+
 // The last case closes the browser, whatever the others did: runCases ends the process.
-await runCases([...cases, { name: 'five languages', languages: true },
+await runCases([...cases, ...refusals, ...typedOver, { name: 'five languages', languages: true },
     { name: 'nothing sent, nothing stored', last: true }], async c => {
     if (c.languages) {
         return languagesCase();
+    }
+    if (c.refusal) {
+        return refusalCase(c);
     }
     if (!c.last) {
         return fitCase(c);
