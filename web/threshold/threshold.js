@@ -103,7 +103,17 @@ const pageTexts = {
     // Whole, not "plot" with the fit's name: that name is the fit legend's word in Japanese,
     // and a translation is found by its source alone.
     plotUntitled: "図: 当てはめ",
+    limit: "開いたファイルは合わせて 10 MB まで読みます。実際の研究の反応はこれよりずっと小さく、1 試行はテキストで約 14 バイト、jsPsych の CSV で 1 行約 1 kB です。",
+    tooLarge: "{}: このページが読むのは合わせて 10 MB までです。これより大きな入力は tintmeter-threshold で当てはめてください。",
+    textNotFiles: "編集したテキストを当てはめます。開いたファイル ({}) は当てはめません。",
+    backToFiles: "開いたファイルに戻す",
 };
+
+// What the page reads at most, all files opened at once together: a run is some 14 bytes as a
+// line and about 1 kB as a row of jsPsych's CSV, so a real study is far below it, while a file
+// hundreds of times larger would hold the page's memory many times over as bytes, text and copies
+// in the engine. Checked by the files' sizes, before any of them is read.
+const mostBytes = 10 * 1000 * 1000;
 
 (() => {
     /* global tintmeterLanguage, tintmeterTranslations */
@@ -131,12 +141,37 @@ const pageTexts = {
     const saveSvg = $('save-svg');
     const saveReport = $('save-report');
     const source = $('source');
+    const backButton = $('back');
     const root = document.documentElement;
 
     // Files opened are analysed as their bytes, as the tool reads its FILEs (a broken byte is
     // reported, not mended), each file an observer, until the text is edited; then the text is
-    // what counts.
+    // what counts, and the page says so beside a way back to the files.
     let opened = null; // [{name, bytes}], one or more
+    // Files opened and then set aside by an edit of the text, which the page says, offering them
+    // back: with hundreds of files, one stray keystroke would otherwise replace them unnoticed.
+    let setAside = null;
+
+    const namesOf = (files) => files.map((file) => file.name).join(', ');
+    const decode = (bytes) => new TextDecoder('utf-8').decode(bytes);
+
+    function showFiles(read) {
+        runs.value = read.length === 1 ? decode(read[0].bytes)
+            : read.map((file) => '# ' + file.name + '\n' + decode(file.bytes)).join('\n');
+        opened = read;
+        setAside = null;
+        backButton.hidden = true;
+        source.textContent = text('readFrom', namesOf(read));
+        root.dataset.input = 'files';
+    }
+
+    function useText(words) {
+        opened = null;
+        setAside = null;
+        backButton.hidden = true;
+        source.textContent = words;
+        root.dataset.input = 'text';
+    }
 
     let worker = null;
     let pending = null; // the request a worker is working on: {resolve, reject}
@@ -344,15 +379,22 @@ const pageTexts = {
     // the text shows them one after another, each under its name as a comment.
     function openFiles(files) {
         const list = Array.from(files);
+        let total = 0;
+        for (const file of list) {
+            total += file.size;
+            if (total > mostBytes) {
+                message.hidden = false;
+                message.textContent = text('tooLarge', file.name);
+                root.dataset.refused = file.name;
+                return;
+            }
+        }
         Promise.all(list.map((file) => file.arrayBuffer().then(
             (buffer) => ({name: file.name, bytes: new Uint8Array(buffer)}),
             (error) => Promise.reject(new Error('cannot read ' + file.name + ': ' + error.message)))))
             .then((read) => {
-                const decode = (bytes) => new TextDecoder('utf-8').decode(bytes);
-                runs.value = read.length === 1 ? decode(read[0].bytes)
-                    : read.map((file) => '# ' + file.name + '\n' + decode(file.bytes)).join('\n');
-                opened = read;
-                source.textContent = text('readFrom', read.map((file) => file.name).join(', '));
+                message.hidden = true;
+                showFiles(read);
             }, (error) => {
                 message.hidden = false;
                 message.textContent = error.message;
@@ -370,8 +412,19 @@ const pageTexts = {
         }
     });
     runs.addEventListener('input', () => {
-        opened = null;
-        source.textContent = '';
+        if (opened !== null) {
+            const files = opened;
+            useText(text('textNotFiles', namesOf(files)));
+            setAside = files;
+            backButton.hidden = false;
+        } else if (setAside === null) {
+            useText('');
+        }
+    });
+    backButton.addEventListener('click', () => {
+        if (setAside !== null) {
+            showFiles(setAside);
+        }
     });
     stopButton.addEventListener('click', stop);
     $('open').addEventListener('click', () => fileInput.click());
@@ -390,8 +443,7 @@ const pageTexts = {
     });
     $('example').addEventListener('click', () => {
         runs.value = $('example-runs').textContent.replace(/^\n/, '');
-        opened = null;
-        source.textContent = text('workedExample');
+        useText(text('workedExample'));
     });
 
     startWorker();

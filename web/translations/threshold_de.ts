@@ -158,5 +158,25 @@
         <extracomment>The plot&apos;s name for a screen reader where its drawing has no title line.</extracomment>
         <translation>Grafik: die Anpassung</translation>
     </message>
+    <message>
+        <source>{}: このページが読むのは合わせて 10 MB までです。これより大きな入力は tintmeter-threshold で当てはめてください。</source>
+        <extracomment>Files refused before they are read: {} is the file at which those opened reach more than 10 MB in all. Keep the command&apos;s name.</extracomment>
+        <translation>{}: Diese Seite liest höchstens 10 MB, alle Dateien zusammen. Größere Eingaben passen Sie mit tintmeter-threshold an.</translation>
+    </message>
+    <message>
+        <source>編集したテキストを当てはめます。開いたファイル ({}) は当てはめません。</source>
+        <extracomment>Said when the text is edited while files are open: {} is the files&apos; names.</extracomment>
+        <translation>Angepasst wird der bearbeitete Text, nicht die geöffneten Dateien ({}).</translation>
+    </message>
+    <message>
+        <source>開いたファイルに戻す</source>
+        <extracomment>The button that takes the files opened back as the input, over the edited text.</extracomment>
+        <translation>Zurück zu den geöffneten Dateien</translation>
+    </message>
+    <message>
+        <source>開いたファイルは合わせて 10 MB まで読みます。実際の研究の反応はこれよりずっと小さく、1 試行はテキストで約 14 バイト、jsPsych の CSV で 1 行約 1 kB です。</source>
+        <extracomment>How much the page reads of files opened. Keep jsPsych and CSV as they are.</extracomment>
+        <translation>Die Seite liest höchstens 10 MB an Dateien, alle geöffneten zusammen: Die Antworten einer echten Studie sind weit kleiner, ein Durchgang etwa 14 Bytes als Zeile und etwa 1 kB als Zeile der CSV-Datei von jsPsych.</translation>
+    </message>
 </context>
 </TS>

@@ -158,5 +158,25 @@
         <extracomment>The plot&apos;s name for a screen reader where its drawing has no title line.</extracomment>
         <translation>Plot: the fit</translation>
     </message>
+    <message>
+        <source>{}: このページが読むのは合わせて 10 MB までです。これより大きな入力は tintmeter-threshold で当てはめてください。</source>
+        <extracomment>Files refused before they are read: {} is the file at which those opened reach more than 10 MB in all. Keep the command&apos;s name.</extracomment>
+        <translation>{}: this page reads 10 MB at most, all files together. Fit larger input with tintmeter-threshold.</translation>
+    </message>
+    <message>
+        <source>編集したテキストを当てはめます。開いたファイル ({}) は当てはめません。</source>
+        <extracomment>Said when the text is edited while files are open: {} is the files&apos; names.</extracomment>
+        <translation>The edited text is fitted, not the files opened ({}).</translation>
+    </message>
+    <message>
+        <source>開いたファイルに戻す</source>
+        <extracomment>The button that takes the files opened back as the input, over the edited text.</extracomment>
+        <translation>Back to the files opened</translation>
+    </message>
+    <message>
+        <source>開いたファイルは合わせて 10 MB まで読みます。実際の研究の反応はこれよりずっと小さく、1 試行はテキストで約 14 バイト、jsPsych の CSV で 1 行約 1 kB です。</source>
+        <extracomment>How much the page reads of files opened. Keep jsPsych and CSV as they are.</extracomment>
+        <translation>The page reads files of 10 MB at most, all opened together: a real study&apos;s answers are far smaller, a run some 14 bytes as a line and about 1 kB as a row of jsPsych&apos;s CSV.</translation>
+    </message>
 </context>
 </TS>

@@ -158,5 +158,25 @@
         <extracomment>The plot&apos;s name for a screen reader where its drawing has no title line.</extracomment>
         <translation>Gráfico: el ajuste</translation>
     </message>
+    <message>
+        <source>{}: このページが読むのは合わせて 10 MB までです。これより大きな入力は tintmeter-threshold で当てはめてください。</source>
+        <extracomment>Files refused before they are read: {} is the file at which those opened reach more than 10 MB in all. Keep the command&apos;s name.</extracomment>
+        <translation>{}: esta página lee 10 MB como máximo, todos los archivos juntos. Ajuste entradas mayores con tintmeter-threshold.</translation>
+    </message>
+    <message>
+        <source>編集したテキストを当てはめます。開いたファイル ({}) は当てはめません。</source>
+        <extracomment>Said when the text is edited while files are open: {} is the files&apos; names.</extracomment>
+        <translation>Se ajusta el texto editado, no los archivos abiertos ({}).</translation>
+    </message>
+    <message>
+        <source>開いたファイルに戻す</source>
+        <extracomment>The button that takes the files opened back as the input, over the edited text.</extracomment>
+        <translation>Volver a los archivos abiertos</translation>
+    </message>
+    <message>
+        <source>開いたファイルは合わせて 10 MB まで読みます。実際の研究の反応はこれよりずっと小さく、1 試行はテキストで約 14 バイト、jsPsych の CSV で 1 行約 1 kB です。</source>
+        <extracomment>How much the page reads of files opened. Keep jsPsych and CSV as they are.</extracomment>
+        <translation>La página lee 10 MB de archivos como máximo, todos los abiertos juntos: las respuestas de un estudio real son mucho menores, una serie unos 14 bytes como línea y cerca de 1 kB como fila del CSV de jsPsych.</translation>
+    </message>
 </context>
 </TS>

@@ -158,5 +158,25 @@
         <extracomment>The plot&apos;s name for a screen reader where its drawing has no title line.</extracomment>
         <translation>Graphique : l’ajustement</translation>
     </message>
+    <message>
+        <source>{}: このページが読むのは合わせて 10 MB までです。これより大きな入力は tintmeter-threshold で当てはめてください。</source>
+        <extracomment>Files refused before they are read: {} is the file at which those opened reach more than 10 MB in all. Keep the command&apos;s name.</extracomment>
+        <translation>{} : cette page lit 10 Mo au plus, tous les fichiers ensemble. Ajustez une entrée plus grande avec tintmeter-threshold.</translation>
+    </message>
+    <message>
+        <source>編集したテキストを当てはめます。開いたファイル ({}) は当てはめません。</source>
+        <extracomment>Said when the text is edited while files are open: {} is the files&apos; names.</extracomment>
+        <translation>C’est le texte modifié qui est ajusté, non les fichiers ouverts ({}).</translation>
+    </message>
+    <message>
+        <source>開いたファイルに戻す</source>
+        <extracomment>The button that takes the files opened back as the input, over the edited text.</extracomment>
+        <translation>Revenir aux fichiers ouverts</translation>
+    </message>
+    <message>
+        <source>開いたファイルは合わせて 10 MB まで読みます。実際の研究の反応はこれよりずっと小さく、1 試行はテキストで約 14 バイト、jsPsych の CSV で 1 行約 1 kB です。</source>
+        <extracomment>How much the page reads of files opened. Keep jsPsych and CSV as they are.</extracomment>
+        <translation>La page lit 10 Mo de fichiers au plus, tous ceux ouverts ensemble : les réponses d’une vraie étude sont bien plus petites, une série quelque 14 octets en ligne et environ 1 ko en rangée du CSV de jsPsych.</translation>
+    </message>
 </context>
 </TS>
