@@ -118,8 +118,7 @@ function tintmeterForm(core, root, options) {
                               touch: false }, options);
   const language = opt.language;
   const translations = opt.translations;
-  const tr = (source) =>
-    (language !== "ja" && translations[language] && translations[language][source]) || source;
+  const tr = tintmeterTranslator(translations, language);
   const described = tintmeterWindow;
   let side = described.pictureSide; // the picture's as shown: less where the host reduces it
   const shape = described.grid;
@@ -627,7 +626,7 @@ function tintmeterForm(core, root, options) {
   function setCaptions() {
     for (const [row, element] of elements) {
       if (buttons.includes(element)) setButtonCaption(element, tr(described.controls[row].caption));
-      if (element === next && opt.nextCaption) setButtonCaption(next, opt.nextCaption);
+      if (element === next && opt.nextCaption) setButtonCaption(next, tr(opt.nextCaption));
     }
   }
   function open() {

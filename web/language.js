@@ -12,3 +12,10 @@ function tintmeterLanguage(wanted, translations, fallback = "ja") {
   }
   return fallback;
 }
+
+// A face's texts in `language`: each source text's translation, or the source itself (Japanese,
+// or a text with no translation).
+function tintmeterTranslator(translations, language) {
+  const table = (language !== "ja" && translations[language]) || {};
+  return (source) => table[source] || source;
+}

@@ -19,8 +19,7 @@
   const language = tintmeterLanguage(
     asked ? [asked] : (navigator.languages || [navigator.language || ""]), tintmeterTranslations);
   document.documentElement.lang = language;
-  const tr = (source) => (language !== "ja" && tintmeterTranslations[language] &&
-                          tintmeterTranslations[language][source]) || source;
+  const tr = tintmeterTranslator(tintmeterTranslations, language);
 
   // With ?observer=NAME, a copy carries every run of the session, labelled, as
   // `tintmeter --observer` has it; the core keeps the runs, in the page's memory only, gone with

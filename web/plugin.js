@@ -209,8 +209,7 @@ function screenCheck(options = {}) {
     }
   }
   const language = o.language || languageOf({ language: null });
-  const tr = (source) => (language !== "ja" && tintmeterTranslations[language] &&
-                          tintmeterTranslations[language][source]) || source;
+  const tr = tintmeterTranslator(tintmeterTranslations, language);
   const words = [tr(pluginTexts.tooSmall)];
   if (result.fullScreen) words.push(tr(pluginTexts.fullScreen));
   if (result.zoom) words.push(tr(pluginTexts.zoomOut).replace("%1", String(result.zoom)));
@@ -357,10 +356,7 @@ class TintmeterPlugin {
       ids: "tintmeter-", language, translations: tintmeterTranslations,
       texts: { noExact: pluginTexts.noExact }, showAnswers, host, touch,
       prompt: trial.prompt,
-      nextCaption: trial.button_label !== null ? trial.button_label
-        : host ? (language === "ja" ? pluginTexts.goOn
-                  : (tintmeterTranslations[language] || {})[pluginTexts.goOn] || pluginTexts.goOn)
-        : null,
+      nextCaption: trial.button_label !== null ? trial.button_label : host ? pluginTexts.goOn : null,
       closable: false, copyable: false, repeats: false,
       beforeInput: core.makeTests,
     };

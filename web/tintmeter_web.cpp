@@ -160,6 +160,11 @@ public:
     // them smaller; 0: shown as they are.
     std::vector<std::vector<std::uint8_t>> reduced;
     int reducedSide = 0;
+    // The pictures shown as they were made, none reduced.
+    void showAsMade() {
+        reduced.clear();
+        reducedSide = 0;
+    }
     bool host = false; // the status counts "7 / 13"
     std::optional<experiment::Holder> lastShown; // drawn again when the pictures change size
 };
@@ -271,8 +276,7 @@ EMSCRIPTEN_KEEPALIVE void tm_make_tests() {
     }
     s.reference.reset();
     if (s.page.reducedSide != 0 && !reduceMissing(s.page)) {
-        s.page.reduced.clear();
-        s.page.reducedSide = 0;
+        s.page.showAsMade();
     }
 }
 
@@ -297,8 +301,7 @@ EMSCRIPTEN_KEEPALIVE void tm_picture_on_screen(int shown) {
 EMSCRIPTEN_KEEPALIVE int tm_reduce(int side) {
     PageForm& page = session().page;
     if (side <= 0 || side >= stimuli::kSide) {
-        page.reduced.clear();
-        page.reducedSide = 0;
+        page.showAsMade();
         return stimuli::kSide;
     }
     if (page.reducedSide != side) {
@@ -306,8 +309,7 @@ EMSCRIPTEN_KEEPALIVE int tm_reduce(int side) {
         page.reducedSide = side;
     }
     if (!reduceMissing(page)) {
-        page.reduced.clear();
-        page.reducedSide = 0;
+        page.showAsMade();
         return stimuli::kSide;
     }
     return side;
