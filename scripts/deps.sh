@@ -10,7 +10,7 @@ build_packages=(
     qt6-wayland                            # the window on a Wayland desktop
     fonts-dejavu-core fonts-ipafont-gothic # the window's fonts: Latin, Japanese
     dpkg-dev file                          # cpack -G DEB works out the package's library dependencies
-    libboost-dev                           # the threshold tool's numerics (Boost.Math, header-only)
+    libboost-dev libeigen3-dev liblbfgspp-dev # the threshold tool's numerics (header-only)
 )
 test_packages=(
     libgtest-dev

@@ -1,17 +1,9 @@
 #include "threshold/group.h"
 
-// Boost.Math reports a domain or evaluation error by throwing an exception whose message it
-// formats through iostreams, which would more than double the page's size. Nothing here passes
-// it arguments out of their domains, and the searches are bracketed; errno is enough.
-#define BOOST_MATH_DOMAIN_ERROR_POLICY errno_on_error
-#define BOOST_MATH_POLE_ERROR_POLICY errno_on_error
-#define BOOST_MATH_OVERFLOW_ERROR_POLICY errno_on_error
-#define BOOST_MATH_EVALUATION_ERROR_POLICY errno_on_error
-#define BOOST_MATH_ROUNDING_ERROR_POLICY errno_on_error
-#define BOOST_MATH_INDETERMINATE_RESULT_ERROR_POLICY errno_on_error
-// Nor does it need to work in long double, which WebAssembly has only in software: double's
-// sixteen digits are far more than the report prints.
-#define BOOST_MATH_PROMOTE_DOUBLE_POLICY false
+#include "threshold/parallel.h"
+#include "threshold/profile.h"
+
+#include "threshold/boost_policy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,39 +16,10 @@
 #include <numeric>
 #include <tuple>
 
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-#include <thread>
-#define TINTMETER_THREADS 1
-#endif
 
 namespace tintmeter::threshold {
 
 namespace {
-
-// Calls work(i) for every i below count, on up to `threads` threads, each taking the next index
-// as it finishes one: observers take very different times (a clean fit or one searched along the
-// bounds), so a fixed share each would leave one thread idle.
-template <typename Work> void forEachIndex(std::size_t count, int threads, Work work) {
-    std::atomic<std::size_t> next{0};
-    const auto worker = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            work(i);
-        }
-    };
-#ifdef TINTMETER_THREADS
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t) {
-        pool.emplace_back(worker);
-    }
-    worker();
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
-#else
-    (void)threads;
-    worker();
-#endif
-}
 
 // eta is searched below this: at 1 each block's proportion would be all 0 or all 1.
 constexpr double kMaxEta = 0.9;
@@ -102,45 +65,6 @@ private:
     Curve curve_;
     double lapse_;
 };
-
-// Where the profile of one parameter rises by half the chi-square's 95 % point above the
-// maximum: the likelihood-ratio interval. profile(x) is the negative log-likelihood maximised
-// over the rest with the parameter held at x; it is searched outward from the estimate in
-// doubling steps, then the crossing is found by TOMS 748.
-template <typename Profile>
-std::optional<Interval> profileInterval(Profile profile, double estimate, double minimum,
-                                        double step, double lowest, double highest) {
-    // Half the chi-square's 95 % point at one degree of freedom, the square of a normal: z^2 / 2
-    // with P(|Z| < z) = erf(z / sqrt 2) = 0.95.
-    const double rise = std::pow(boost::math::erf_inv(kLevel95), 2);
-    const auto excess = [&](double x) { return profile(x) - minimum - rise; };
-    double ends[2] = {0, 0};
-    for (int side = 0; side < 2; ++side) {
-        const double sign = side == 0 ? -1 : 1;
-        double inner = estimate, innerValue = -rise;
-        double distance = step;
-        while (true) {
-            const double outer = estimate + sign * distance;
-            if (outer < lowest || outer > highest) {
-                return std::nullopt;
-            }
-            const double outerValue = excess(outer);
-            if (outerValue >= 0) {
-                std::uintmax_t iterations = 40;
-                const auto [a, b] = boost::math::tools::toms748_solve(
-                    excess, std::min(inner, outer), std::max(inner, outer),
-                    sign < 0 ? outerValue : innerValue, sign < 0 ? innerValue : outerValue,
-                    boost::math::tools::eps_tolerance<double>(30), iterations);
-                ends[side] = (a + b) / 2;
-                break;
-            }
-            inner = outer;
-            innerValue = outerValue;
-            distance *= 2;
-        }
-    }
-    return Interval{ends[0], ends[1]};
-}
 
 std::string padded(const std::string& text, int width) {
     return text +

@@ -8,16 +8,16 @@ add_library(tintmeter_threshold STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bootstrap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group.cpp
     ${CMAKE_CURRENT_LIST_DIR}/jspsych_csv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/observers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/psychometric.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run.cpp)
 target_include_directories(tintmeter_threshold PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-# Boost.Math for the group's special functions and the one-dimensional searches of the pooled
-# fit.
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/BoostHeaders.cmake)
-tintmeter_use_boost_headers(tintmeter_threshold)
+# Boost.Math, Eigen and LBFGS++ for the group's numerics (cmake/HeaderLibraries.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/HeaderLibraries.cmake)
+tintmeter_use_header_libraries(tintmeter_threshold)
 target_link_libraries(tintmeter_threshold PRIVATE tintmeter_warnings)
 # Threads for fitting observers side by side (in the C library itself on Debian 12 and 13). The
 # page fits on one thread: a WebAssembly module with threads would need cross-origin isolation,

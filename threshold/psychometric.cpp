@@ -11,6 +11,21 @@
 
 namespace tintmeter::threshold {
 
+double logCdf(Curve curve, double z) {
+    switch (curve) {
+    case Curve::Logistic:
+        return z > -30 ? -std::log1p(std::exp(-z)) : z - std::log1p(std::exp(z));
+    case Curve::Normal:
+        if (z > -30) {
+            return std::log(0.5 * std::erfc(-z / std::numbers::sqrt2));
+        }
+        // Mills' ratio, asymptotically: Phi(z) = phi(z) / -z * (1 - 1/z^2 + 3/z^4 - ...).
+        return -0.5 * z * z - std::log(std::sqrt(2.0 * std::numbers::pi)) - std::log(-z) +
+               std::log1p(-1.0 / (z * z) + 3.0 / (z * z * z * z));
+    }
+    return 0;
+}
+
 namespace {
 
 // Where F is 3/4: the curve's argument spans twice this between its 25 % and 75 % points.
@@ -39,23 +54,6 @@ double minRate(Curve curve) {
 }
 double maxRate(Curve curve) {
     return 2.0 * quartileArgument(curve) / kMinSpread;
-}
-
-// log F(z), exact far into the lower tail, where the steepest curves the fit tries put levels
-// some hundreds of units of z from the threshold.
-double logCdf(Curve curve, double z) {
-    switch (curve) {
-    case Curve::Logistic:
-        return z > -30 ? -std::log1p(std::exp(-z)) : z - std::log1p(std::exp(z));
-    case Curve::Normal:
-        if (z > -30) {
-            return std::log(0.5 * std::erfc(-z / std::numbers::sqrt2));
-        }
-        // Mills' ratio, asymptotically: Phi(z) = phi(z) / -z * (1 - 1/z^2 + 3/z^4 - ...).
-        return -0.5 * z * z - std::log(std::sqrt(2.0 * std::numbers::pi)) - std::log(-z) +
-               std::log1p(-1.0 / (z * z) + 3.0 / (z * z * z * z));
-    }
-    return 0;
 }
 
 double logDensity(Curve curve, double z) {

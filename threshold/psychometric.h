@@ -38,6 +38,9 @@ struct Parameters {
 };
 
 double curveCdf(Curve curve, double z);
+// log F(z), exact far into the lower tail, where the steepest curves the fit tries put levels
+// some hundreds of units of z from the threshold.
+double logCdf(Curve curve, double z);
 // p(level), and 1 - p(level) computed without cancellation in the upper tail.
 double proportionYes(Curve curve, const Parameters& parameters, double level);
 double proportionNo(Curve curve, const Parameters& parameters, double level);
