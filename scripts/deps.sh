@@ -26,6 +26,7 @@ test_packages=(
     dbus-daemon at-spi2-core python3-pyatspi          # a screen reader's view, over AT-SPI
     debootstrap                                       # fresh roots for the README's commands (CI)
     git                                               # the Windows package's source stamp
+    r-cran-lme4                                       # the mixed model checked against glmer
 )
 # The browser edition's tests: the two browsers they drive headless, python3 for a Firefox
 # profile's page zoom (sqlite3), and R, which runs the plugin's analysis as docs/jspsych.md gives

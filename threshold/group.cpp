@@ -173,8 +173,10 @@ PooledFit fitPooled(const std::vector<const Analysis*>& analyses, const FitOptio
 }
 
 GroupAnalysis analyseGroup(const std::vector<Observer>& observers, const FitOptions& fitOptions,
-                           const BootstrapOptions& bootstrapOptions, int threads) {
+                           const BootstrapOptions& bootstrapOptions, int threads,
+                           GroupModel model) {
     GroupAnalysis group;
+    group.model = model;
     group.fitOptions = fitOptions;
     group.bootstrapOptions = bootstrapOptions;
     group.observers.resize(observers.size());
@@ -194,8 +196,98 @@ GroupAnalysis analyseGroup(const std::vector<Observer>& observers, const FitOpti
         group.summary = summarise(std::move(thresholds), bootstrapOptions);
         group.pooled = fitPooled(included, fitOptions);
     }
+    std::vector<ObserverCounts> counts;
+    int answering = 0;
+    for (const ObserverResult& result : group.observers) {
+        counts.push_back(result.analysis.counts);
+        answering += result.analysis.verdict == Verdict::NoAnswers ? 0 : 1;
+    }
+    const int wanted = model == GroupModel::Mixed ? 2 : kMixedObserversByDefault;
+    if (model != GroupModel::Summary && answering >= wanted && included.size() >= 2) {
+        group.mixed = fitMixed(counts, {fitOptions.curve, true, threads});
+    }
     return group;
 }
+
+namespace {
+
+// The mixed model's part of the report: the group's curve with its intervals, how the observers
+// differ, and each observer's estimate given the group.
+std::string mixedReport(const GroupAnalysis& group, int nameWidth) {
+    if (!group.mixed) {
+        if (group.model == GroupModel::Auto) {
+            return format("\nmixed model          not fitted below %d observers (--model mixed fits "
+                          "it)\n",
+                          kMixedObserversByDefault);
+        }
+        return {};
+    }
+    const MixedFit& m = *group.mixed;
+    std::string out = format("\nmixed model: %s, each observer's intercept and rate normal about "
+                             "the group's\n",
+                             curveName(group.fitOptions).c_str());
+    out += format("observers            %d, every one with answers, left out above or not\n",
+                  m.observers);
+    if (group.fitOptions.fitLapse) {
+        out += "lapse rate           none: the model has no lapse\n";
+    }
+    out += format("threshold (50 %% Y)   level %.1f", m.parameters.threshold);
+    out += m.threshold ? format("    95 %% CI %.1f to %.1f", m.threshold->lower, m.threshold->upper)
+                       : std::string("    (no interval within the bounds searched)");
+    out += format("\nslope at threshold   %.3f per unit of level", m.slope);
+    out += m.slopeInterval
+               ? format("    95 %% CI %.3f to %.3f", m.slopeInterval->lower, m.slopeInterval->upper)
+               : std::string();
+    const char* unit = group.fitOptions.curve == Curve::Logistic ? "logits" : "probits";
+    out += format("\nbetween observers    intercept sd %.3f %s at level %.0f, rate sd %.4f per "
+                  "level, correlation %.2f\n",
+                  m.interceptSd, unit, kMixedCentre, m.rateSd, m.correlation);
+    out += format("                     thresholds spread about %.1f levels (intercept sd / "
+                  "rate)\n",
+                  m.interceptSd / m.parameters.rate);
+    out += format("log-likelihood       %.2f (Laplace, maximum likelihood)\n", m.logLikelihood);
+    out += "intervals            profile likelihood\n";
+    if (m.singular) {
+        out += "singular fit         a standard deviation at 0 or the correlation at +-1: the "
+               "observers do not show that much spread\n";
+    }
+    if (!m.converged) {
+        out += "not converged        the search stopped short: the figures are its best point\n";
+    }
+    out += "\n" + padded("observer", nameWidth) +
+           "  given the group: threshold  95 % CI          slope   95 % CI          distance\n";
+    std::vector<std::string> poor;
+    for (std::size_t i = 0; i < group.observers.size(); ++i) {
+        const ObserverEstimate& e = m.estimates[i];
+        const std::string& name = group.observers[i].name;
+        out += padded(name, nameWidth);
+        if (group.observers[i].analysis.verdict == Verdict::NoAnswers) {
+            out += "  no answers\n";
+            continue;
+        }
+        out += e.threshold ? format("  %26.1f  %5.1f to %5.1f", *e.threshold,
+                                    e.thresholdInterval->lower, e.thresholdInterval->upper)
+                           : format("  %26s  %-14s", "not rising", "-");
+        out += format("  %6.3f  %6.3f to %.3f  %8.2f%s\n", e.slope, e.slopeInterval.lower,
+                      e.slopeInterval.upper, e.distance, e.outlying ? "  *" : "");
+        if (e.outlying) {
+            poor.push_back(name);
+        }
+    }
+    if (poor.empty()) {
+        out += "\nfits the group poorly: none (distance beyond the 99th percentile, *)\n";
+    } else {
+        out += format("\nfits the group poorly (%zu, distance beyond the 99th percentile, *):",
+                      poor.size());
+        for (const std::string& name : poor) {
+            out += " " + name;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
 
 std::string groupReport(const GroupAnalysis& group) {
     int runs = 0, answered = 0, passedOver = 0, nameWidth = 8;
@@ -298,13 +390,13 @@ std::string groupReport(const GroupAnalysis& group) {
         out += "\noverdispersion       cannot be estimated with one run each: a block of one "
                "answer varies as a binomial's\n";
         out += "intervals            profile likelihood, as binomial\n";
-        return out;
+        return out + mixedReport(group, nameWidth);
     }
     out += format("\noverdispersion       eta %.3f (0: as binomial)    against none p %s\n", p.eta,
                   p.overdispersionP < 0.0005 ? "< 0.001"
                                              : format("= %.3f", p.overdispersionP).c_str());
     out += "intervals            profile likelihood, eta fitted with the curve\n";
-    return out;
+    return out + mixedReport(group, nameWidth);
 }
 
 namespace {
@@ -338,7 +430,8 @@ std::string jsonString(const std::string& text) {
 
 } // namespace
 
-std::string table(const std::vector<ObserverResult>& observers, TableFormat tableFormat) {
+std::string table(const std::vector<ObserverResult>& observers, TableFormat tableFormat,
+                  const std::optional<MixedFit>& mixed) {
     const char* columns[] = {"observer",
                              "runs",
                              "answers",
@@ -354,7 +447,15 @@ std::string table(const std::vector<ObserverResult>& observers, TableFormat tabl
                              "df",
                              "deviance_p",
                              "included",
-                             "reason"};
+                             "reason",
+                             "mixed_threshold",
+                             "mixed_threshold_lower",
+                             "mixed_threshold_upper",
+                             "mixed_slope",
+                             "mixed_slope_lower",
+                             "mixed_slope_upper",
+                             "mixed_distance",
+                             "mixed_poor_fit"};
     const bool csv = tableFormat == TableFormat::Csv;
     const std::string missing = csv ? "" : "null";
     std::string out;
@@ -378,6 +479,10 @@ std::string table(const std::vector<ObserverResult>& observers, TableFormat tabl
             return present ? format(pattern, value) : missing;
         };
         const bool slopeInterval = in && !a.fit->steepest;
+        // The mixed model's estimate, for an observer with answers where it was fitted.
+        const ObserverEstimate* e = mixed && a.verdict != Verdict::NoAnswers
+                                        ? &mixed->estimates[row]
+                                        : nullptr;
         const std::string values[] = {
             csv ? csvField(result.name) : jsonString(result.name),
             std::to_string(a.runs),
@@ -395,6 +500,16 @@ std::string table(const std::vector<ObserverResult>& observers, TableFormat tabl
             number("%.4f", in ? a.bootstrap->devianceP : 0, in),
             csv ? (in ? "TRUE" : "FALSE") : (in ? "true" : "false"),
             in ? missing : (csv ? csvField(verdictText(a)) : jsonString(verdictText(a))),
+            number("%.4f", e && e->threshold ? *e->threshold : 0, e && e->threshold),
+            number("%.4f", e && e->threshold ? e->thresholdInterval->lower : 0, e && e->threshold),
+            number("%.4f", e && e->threshold ? e->thresholdInterval->upper : 0, e && e->threshold),
+            number("%.5f", e ? e->slope : 0, e != nullptr),
+            number("%.5f", e ? e->slopeInterval.lower : 0, e != nullptr),
+            number("%.5f", e ? e->slopeInterval.upper : 0, e != nullptr),
+            number("%.3f", e ? e->distance : 0, e != nullptr),
+            e == nullptr ? missing
+                         : (csv ? (e->outlying ? "TRUE" : "FALSE")
+                                : (e->outlying ? "true" : "false")),
         };
         if (csv) {
             for (std::size_t i = 0; i < std::size(values); ++i) {

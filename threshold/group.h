@@ -4,6 +4,7 @@
 #pragma once
 
 #include "threshold/analysis.h"
+#include "threshold/mixed.h"
 #include "threshold/observers.h"
 
 #include <optional>
@@ -52,6 +53,10 @@ struct GroupAnalysis {
     std::vector<ObserverResult> observers; // in the input's order
     std::optional<Summary> summary;        // with at least one observer included
     std::optional<PooledFit> pooled;       // with at least one observer included
+    GroupModel model = GroupModel::Summary;
+    // Every observer with answers, left out or not: the model places an observer who answered Y
+    // throughout below the rest rather than nowhere.
+    std::optional<MixedFit> mixed;
     // Pictures counted as passed over for having been shown while the page was interrupted,
     // when they were asked to be (--exclude-interrupted), so the report can say so.
     std::optional<int> excluded;
@@ -60,7 +65,8 @@ struct GroupAnalysis {
 
 // threads: how many observers are fitted at once (1 in the page, which has no threads).
 GroupAnalysis analyseGroup(const std::vector<Observer>& observers, const FitOptions& fitOptions,
-                           const BootstrapOptions& bootstrapOptions, int threads);
+                           const BootstrapOptions& bootstrapOptions, int threads,
+                           GroupModel model = GroupModel::Summary);
 
 Summary summarise(std::vector<double> thresholds, const BootstrapOptions& options);
 
@@ -72,7 +78,9 @@ std::string groupReport(const GroupAnalysis& group);
 
 enum class TableFormat { Csv, Json };
 
-// Every observer's results, one row each, for R, pandas or a spreadsheet.
-std::string table(const std::vector<ObserverResult>& observers, TableFormat format);
+// Every observer's results, one row each, for R, pandas or a spreadsheet, with the mixed model's
+// conditional estimates where it was fitted (empty, or null, where not).
+std::string table(const std::vector<ObserverResult>& observers, TableFormat format,
+                  const std::optional<MixedFit>& mixed = std::nullopt);
 
 } // namespace tintmeter::threshold

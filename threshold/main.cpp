@@ -31,15 +31,18 @@ namespace threshold = tintmeter::threshold;
 constexpr std::string_view kUsage =
     "usage: tintmeter-threshold [--curve logistic|normal] [--lapse] [--samples N] [--seed N]\n"
     "                           [--plot FILE.png|FILE.svg] [--table csv|json] [--by COLUMN]\n"
-    "                           [--exclude-interrupted] [--threads N] [FILE...]\n"
+    "                           [--exclude-interrupted] [--model mixed|summary] [--threads N]\n"
+    "                           [FILE...]\n"
     "Reads one run per line, the thirteen answers for levels 00 to 60 in the grid's order,\n"
     "each Y, N or - (passed over), from the FILEs or standard input, and fits the psychometric\n"
     "function: threshold, slope, their 95 % intervals by parametric bootstrap, deviance.\n"
     "Many observers: one FILE each, lines labelled NAME: NNNNNNYNYYYYY, or jsPsych's CSV, a row\n"
     "per run (column answers) or per picture (columns run, level, response); the observer from\n"
     "--by COLUMN, else the file. Then every observer's fit, the group's summary and a pooled\n"
-    "beta-binomial fit. --exclude-interrupted: in the CSV, a picture shown while the page was\n"
-    "hidden, out of focus or out of full screen (column interrupted) counts as passed over.\n";
+    "beta-binomial fit, and from 6 observers (or with --model mixed) a mixed model: each\n"
+    "observer's curve about the group's, fitted together. --exclude-interrupted: in the CSV, a\n"
+    "picture shown while the page was hidden, out of focus or out of full screen (column\n"
+    "interrupted) counts as passed over.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tintmeter-threshold: %s\n", message.c_str());

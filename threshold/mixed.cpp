@@ -599,7 +599,8 @@ MixedFit fitMixed(std::span<const ObserverCounts> counts, const MixedOptions& op
 }
 
 std::vector<ObserverCounts> simulateClass(std::span<const ObserverCounts> designs, Curve curve,
-                                          const MixedParameters& truth, Generator& generator) {
+                                          const MixedParameters& truth, Generator& generator,
+                                          std::vector<Parameters>* drawn) {
     std::vector<ObserverCounts> simulated;
     const double b0 = truth.rate * (kMixedCentre - truth.threshold);
     for (const ObserverCounts& design : designs) {
@@ -615,6 +616,9 @@ std::vector<ObserverCounts> simulateClass(std::span<const ObserverCounts> design
         }
         const Parameters curveOf{kMixedCentre - intercept / rate, rate, 0};
         simulated.push_back(simulate(design, curve, curveOf, generator));
+        if (drawn != nullptr) {
+            drawn->push_back(curveOf);
+        }
     }
     return simulated;
 }

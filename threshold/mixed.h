@@ -28,6 +28,10 @@ inline constexpr double kMixedCentre = 30.0;
 // it is mostly guessed.
 inline constexpr int kMixedObserversByDefault = 6;
 
+// Whether a group is also fitted as a mixed model: always (with two or more observers who
+// answered), never, or from kMixedObserversByDefault observers on.
+enum class GroupModel { Summary, Mixed, Auto };
+
 // The model's parameters: the group's curve and the covariance of the observers' departures
 // from it, as a lower-triangular factor (Sigma = L L^T, L = [[l0, 0], [l1, l2]], l0 and l2 at
 // least 0), which keeps it a covariance wherever the search goes.
@@ -88,8 +92,9 @@ double mixedLogLikelihood(std::span<const ObserverCounts> observers, Curve curve
 
 // A class drawn from the model: each observer's departure from the group's curve from the
 // covariance, then each level's Y count from that observer's curve, for the design's numbers of
-// answers. For planning and for tests of the fit.
+// answers. For planning and for tests of the fit, which may ask for each observer's curve drawn.
 std::vector<ObserverCounts> simulateClass(std::span<const ObserverCounts> designs, Curve curve,
-                                          const MixedParameters& truth, Generator& generator);
+                                          const MixedParameters& truth, Generator& generator,
+                                          std::vector<Parameters>* drawn = nullptr);
 
 } // namespace tintmeter::threshold

@@ -62,7 +62,7 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
         const bool takesValue = argument == "--curve" || argument == "--samples" ||
                                 argument == "--seed" || argument == "--plot" ||
                                 argument == "--by" || argument == "--table" ||
-                                argument == "--threads";
+                                argument == "--threads" || argument == "--model";
         if (value && !takesValue) {
             return argument + " takes no value";
         }
@@ -117,6 +117,14 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
                 options.table = TableFormat::Json;
             } else {
                 return "--table: expected csv or json, found \"" + *given + "\"";
+            }
+        } else if (argument == "--model") {
+            if (*given == "mixed") {
+                options.model = GroupModel::Mixed;
+            } else if (*given == "summary") {
+                options.model = GroupModel::Summary;
+            } else {
+                return "--model: expected mixed or summary, found \"" + *given + "\"";
             }
         } else if (argument == "--threads") {
             if (!parseNumber(*given, options.threads) || options.threads < 1 ||

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "threshold/bootstrap.h"
+#include "threshold/mixed.h"
 
 #include <optional>
 #include <span>
@@ -28,6 +29,7 @@ struct Options {
     std::optional<std::string> by;   // the CSV column that names each row's observer
     bool excludeInterrupted = false; // pictures shown while the page was interrupted: passed over
     std::optional<TableFormat> table;
+    GroupModel model = GroupModel::Auto;
     int threads = 0; // 0: as many as the machine has
     bool help = false;
 };

@@ -27,10 +27,12 @@ Outcome run(std::span<const Source> sources, const Options& options, int threads
         }
         return outcome;
     }
-    GroupAnalysis group = analyseGroup(parsed.observers, options.fit, options.bootstrap, threads);
+    GroupAnalysis group = analyseGroup(parsed.observers, options.fit, options.bootstrap, threads,
+                                       options.model);
     group.excluded = parsed.excluded;
     group.repeatedHeaders = parsed.repeatedHeaders;
-    outcome.output = options.table ? table(group.observers, *options.table) : groupReport(group);
+    outcome.output = options.table ? table(group.observers, *options.table, group.mixed)
+                                   : groupReport(group);
     outcome.figure = plot::layOutGroup(group);
     outcome.subject = std::to_string(group.observers.size()) + "-observers";
     if (!group.summary) {
