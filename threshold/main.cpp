@@ -31,8 +31,8 @@ namespace threshold = tintmeter::threshold;
 constexpr std::string_view kUsage =
     "usage: tintmeter-threshold [--curve logistic|normal] [--lapse] [--samples N] [--seed N]\n"
     "                           [--plot FILE.png|FILE.svg] [--table csv|json] [--by COLUMN]\n"
-    "                           [--exclude-interrupted] [--model mixed|summary] [--threads N]\n"
-    "                           [FILE...]\n"
+    "                           [--exclude-interrupted] [--model mixed|summary] [--plan]\n"
+    "                           [--threads N] [FILE...]\n"
     "Reads one run per line, the thirteen answers for levels 00 to 60 in the grid's order,\n"
     "each Y, N or - (passed over), from the FILEs or standard input, and fits the psychometric\n"
     "function: threshold, slope, their 95 % intervals by parametric bootstrap, deviance.\n"
@@ -42,7 +42,8 @@ constexpr std::string_view kUsage =
     "beta-binomial fit, and from 6 observers (or with --model mixed) a mixed model: each\n"
     "observer's curve about the group's, fitted together. --exclude-interrupted: in the CSV, a\n"
     "picture shown while the page was hidden, out of focus or out of full screen (column\n"
-    "interrupted) counts as passed over.\n";
+    "interrupted) counts as passed over. --plan: the expected width of the threshold's 95 %\n"
+    "interval for other numbers of runs and observers, simulated from the fit.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tintmeter-threshold: %s\n", message.c_str());

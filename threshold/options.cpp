@@ -77,6 +77,8 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
             options.help = true;
         } else if (argument == "--lapse") {
             options.fit.fitLapse = true;
+        } else if (argument == "--plan") {
+            options.plan = true;
         } else if (argument == "--exclude-interrupted") {
             options.excludeInterrupted = true;
         } else if (argument == "--curve") {
@@ -135,6 +137,9 @@ std::optional<std::string> parseOptions(std::span<const std::string> arguments, 
         } else {
             return "unknown option " + argument;
         }
+    }
+    if (options.plan && options.table) {
+        return "--plan goes with the report, --table replaces it: give one of them";
     }
     return std::nullopt;
 }

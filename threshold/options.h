@@ -30,6 +30,7 @@ struct Options {
     bool excludeInterrupted = false; // pictures shown while the page was interrupted: passed over
     std::optional<TableFormat> table;
     GroupModel model = GroupModel::Auto;
+    bool plan = false; // after the report, widths of the threshold's interval for other designs
     int threads = 0; // 0: as many as the machine has
     bool help = false;
 };
