@@ -1,5 +1,6 @@
 #include "threshold/answers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -225,6 +226,10 @@ ParsedRuns parseRuns(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
+    // Room for every run at once: a run's line has at least its thirteen answers and a line
+    // break, so the bound by lines costs no more than the text however many lines are blank.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    parsed.runs.reserve(std::min(lines, text.size() / kLevelCount + 1));
     int lineNumber = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');

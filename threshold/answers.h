@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ namespace tintmeter::threshold {
 
 inline constexpr std::size_t kLevelCount = experiment::kLevelCount;
 
-enum class Answer { Yes, No, PassedOver };
+// A byte each: a run takes thirteen, no more than its line, so a million runs held in memory
+// take no more room than their text.
+enum class Answer : std::uint8_t { Yes, No, PassedOver };
 
 using Run = std::array<Answer, kLevelCount>;
 

@@ -9,17 +9,82 @@ double uniform(Generator& generator) {
     return static_cast<double>(generator() >> 11) * 0x1.0p-53;
 }
 
-Counts simulate(const Counts& design, Curve curve, const Parameters& parameters,
-                Generator& generator) {
-    Counts simulated = design;
-    for (LevelCount& c : simulated) {
-        const double p = proportionYes(curve, parameters, c.level);
-        c.yes = 0;
-        for (int i = 0; i < c.answered; ++i) {
-            c.yes += uniform(generator) < p ? 1 : 0;
+Binomial::Binomial(int answers, double p) : n_(std::max(answers, 0)), p_(p) {
+    if (n_ == 0 || !(p > 0) || !(p < 1)) {
+        return;
+    }
+    const double odds = p / (1 - p);
+    const double n = n_;
+    const int mode = std::min(n_, static_cast<int>((n + 1) * p));
+    // Each side goes on until what lies beyond is negligible: the ratio of neighbours falls
+    // away from the mode, so everything past a weight w whose next ratio is r is at most
+    // w r / (1 - r).
+    constexpr double kNegligible = 0x1.0p-64;
+    std::vector<double> above;
+    double w = 1;
+    for (int k = mode; k < n_; ++k) {
+        const double r = (n - k) * odds / (k + 1);
+        if (r < 1 && w * r < kNegligible * (1 - r)) {
+            break;
         }
+        w *= r;
+        above.push_back(w);
+    }
+    std::vector<double> below;
+    w = 1;
+    for (int k = mode; k > 0; --k) {
+        const double r = k / ((n - k + 1) * odds);
+        if (r < 1 && w * r < kNegligible * (1 - r)) {
+            break;
+        }
+        w *= r;
+        below.push_back(w);
+    }
+    lowest_ = mode - static_cast<int>(below.size());
+    cumulative_.reserve(below.size() + 1 + above.size());
+    // Summed from the far tail in, the small weights before the large.
+    double sum = 0;
+    for (auto it = below.rbegin(); it != below.rend(); ++it) {
+        cumulative_.push_back(sum += *it);
+    }
+    cumulative_.push_back(sum += 1);
+    for (const double weight : above) {
+        cumulative_.push_back(sum += weight);
+    }
+}
+
+int Binomial::operator()(Generator& generator) const {
+    if (cumulative_.empty()) {
+        return n_ > 0 && p_ >= 1 ? n_ : 0;
+    }
+    const double target = uniform(generator) * cumulative_.back();
+    // The first count whose cumulative weight passes the target; the target can round up to
+    // the whole sum, which then falls to the last.
+    const auto at = std::upper_bound(cumulative_.begin(), cumulative_.end(), target);
+    const auto index =
+        std::min(static_cast<std::size_t>(at - cumulative_.begin()), cumulative_.size() - 1);
+    return lowest_ + static_cast<int>(index);
+}
+
+Simulation::Simulation(const Counts& design, Curve curve, const Parameters& parameters)
+    : design_(design) {
+    levels_.reserve(design.size());
+    for (const LevelCount& c : design) {
+        levels_.emplace_back(c.answered, proportionYes(curve, parameters, c.level));
+    }
+}
+
+Counts Simulation::operator()(Generator& generator) const {
+    Counts simulated = design_;
+    for (std::size_t k = 0; k < simulated.size(); ++k) {
+        simulated[k].yes = levels_[k](generator);
     }
     return simulated;
+}
+
+Counts simulate(const Counts& design, Curve curve, const Parameters& parameters,
+                Generator& generator) {
+    return Simulation(design, curve, parameters)(generator);
 }
 
 double quantile(std::vector<double>& values, double q) {
@@ -68,8 +133,9 @@ Bootstrap bootstrap(const Counts& counts, const Fit& fit, const FitOptions& opti
     logSlopes.reserve(samples);
     const double fittedLogSlope = std::log(fit.slope);
     int asLarge = 0;
+    const Simulation simulation(counts, options.curve, fit.parameters);
     for (std::size_t i = 0; i < samples; ++i) {
-        const Counts simulated = simulate(counts, options.curve, fit.parameters, generator);
+        const Counts simulated = simulation(generator);
         const Fit again = fitPsychometric(simulated, options);
         const StandardErrors errors = standardErrors(simulated, options.curve, again.parameters);
         thresholds.push_back(

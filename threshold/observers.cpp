@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace tintmeter::threshold {
 
@@ -283,8 +284,13 @@ ParsedObservers parseObservers(std::span<const Source> sources,
                                0};
             return parsed;
         }
+        // Moved, not copied: for a file of a million runs the copy was as large as the runs.
         auto& observer = collector.observer(name).runs;
-        observer.insert(observer.end(), runs.runs.begin(), runs.runs.end());
+        if (observer.empty()) {
+            observer = std::move(runs.runs);
+        } else {
+            observer.insert(observer.end(), runs.runs.begin(), runs.runs.end());
+        }
     }
     if (parsed.observers.empty() && !sources.empty()) {
         return failed(sources.back().name,

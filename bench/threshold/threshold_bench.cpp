@@ -1,8 +1,10 @@
 // The analysis the tool makes of the worked example's ten runs, parse to bootstrap, with 2,000
 // bootstrap samples: the goal is well under a second. The fit alone and one bootstrap sample's
-// fit with the lapse fitted are timed beside it, to show where the time goes.
+// fit with the lapse fitted are timed beside it, to show where the time goes. Beside them a
+// thousand observers of ten runs, and one observer of a million runs.
 #include "threshold/analysis.h"
 #include "threshold/group.h"
+#include "threshold/run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +79,41 @@ void thousand(benchmark::State& state) {
         }
     }
 }
+
+// One observer of a million runs, as plain lines of a known curve's answers, drawn once before
+// the clock starts: the tool's whole call on their text, reading, counting, the fit, its 2,000
+// bootstrap samples and the report, on one thread. The time should grow with the runs no faster
+// than reading them does; bench/threshold.sh measures the tool's peak memory on such a file.
+std::string millionRuns() {
+    threshold::Generator generator(1000000);
+    const threshold::Parameters truth{32, 0.2, 0};
+    std::string text;
+    text.reserve(1000000 * (threshold::kLevelCount + 1));
+    for (int run = 0; run < 1000000; ++run) {
+        for (std::size_t k = 0; k < threshold::kLevelCount; ++k) {
+            const double p = threshold::proportionYes(threshold::Curve::Logistic, truth,
+                                                      5.0 * static_cast<double>(k));
+            text += threshold::uniform(generator) < p ? 'Y' : 'N';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void millionRunsOneObserver(benchmark::State& state) {
+    const std::string text = millionRuns();
+    const threshold::Source source{"million.txt", text};
+    const threshold::Options options; // as the tool without options: 2,000 samples, seed 1
+    for (auto _ : state) {
+        threshold::Outcome outcome = threshold::run({&source, 1}, options, 1);
+        benchmark::DoNotOptimize(outcome.output);
+        if (outcome.status != 0) {
+            state.SkipWithError("the million runs place no threshold");
+        }
+    }
+}
+
+BENCHMARK(millionRunsOneObserver)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(thousand)
     ->Arg(2)
