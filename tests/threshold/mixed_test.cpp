@@ -174,6 +174,9 @@ TEST(MixedModel, ObserversOfFewRunsLieCloserToTheirTruthGivenTheGroupThanAlone) 
     ASSERT_GT(counted, 30);
     EXPECT_LT(given, alone) << "root mean squared error alone " << std::sqrt(alone / counted)
                                   << ", given the group " << std::sqrt(given / counted);
+    std::printf("observers of two runs, %d: root mean squared error of the threshold %.2f levels "
+                "alone, %.2f given the group\n",
+                counted, std::sqrt(alone / counted), std::sqrt(given / counted));
 }
 
 // lme4's glmer on the same counts, through Rscript: the figures it prints, by name.
