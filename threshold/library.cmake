@@ -11,6 +11,7 @@ add_library(tintmeter_threshold STATIC
     ${CMAKE_CURRENT_LIST_DIR}/mixed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/observers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/psychometric.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run.cpp)
