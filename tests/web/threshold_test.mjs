@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch, fileUrl, options, runCases, check, checkEqual } from './harness.mjs';
+import { differingClass, pluginClass } from './threshold_classes.mjs';
 
 const opts = options({ tool: { type: 'string' }, runs: { type: 'string' } });
 check(opts.tool && fs.existsSync(opts.tool), `no tintmeter-threshold at ${opts.tool}`);
@@ -21,32 +22,6 @@ const classRuns = fs.readFileSync(path.join(path.dirname(opts.runs), 'threshold_
 const pluginData = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'threshold', 'data');
 const byRun = fs.readFileSync(path.join(pluginData, 'jspsych_runs.csv'), 'utf8');
 const byPicture = fs.readFileSync(path.join(pluginData, 'jspsych_pictures.csv'), 'utf8');
-
-// A class as the plugin's data-only simulation makes one: each observer answers "green" (Y) with
-// P = 1/(1+exp(-(level-30)/6)), every level once a run, drawn from a seeded generator so the class
-// is the same on every run of the test. A curve this steep, with few runs, gives many bootstrap
-// data sets that are the observed answers moved by a level, whose deviance ties the observed one
-// but for the last bit, which the command and the page once rounded apart.
-function simulatedClass(seed, observers, runs, labelled = true) {
-    let state = seed >>> 0;
-    const random = () => { // mulberry32
-        state = (state + 0x6D2B79F5) >>> 0;
-        let t = Math.imul(state ^ (state >>> 15), 1 | state);
-        t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-    };
-    let text = '';
-    for (let o = 1; o <= observers; ++o) {
-        for (let r = 0; r < runs; ++r) {
-            let line = '';
-            for (let level = 0; level <= 60; level += 5) {
-                line += random() < 1 / (1 + Math.exp(-(level - 30) / 6)) ? 'Y' : 'N';
-            }
-            text += (labelled ? `s${String(o).padStart(2, '0')}: ` : '') + line + '\n';
-        }
-    }
-    return text;
-}
 
 // The command's standard output, its message (standard error without its name and, for a wrong
 // option, without the pointer to --help, which the page has no use for), its exit status and the
@@ -108,9 +83,10 @@ async function giveRuns(c) {
 
 // The page's fields, named by the option each stands for.
 async function setOptions(page, { curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '',
-    exclude = false }) {
+    exclude = false, model = '', plan = false }) {
     await page.select('#curve', curve);
-    for (const [id, on] of [['#lapse', lapse], ['#exclude-interrupted', exclude]]) {
+    await page.select('#model', model);
+    for (const [id, on] of [['#lapse', lapse], ['#exclude-interrupted', exclude], ['#plan', plan]]) {
         await page.$eval(id, (box, on) => { if (box.checked !== on) box.click(); }, on);
     }
     for (const [id, value] of [['#samples', samples], ['#seed', seed], ['#by', by]]) {
@@ -121,16 +97,19 @@ async function setOptions(page, { curve = 'logistic', lapse = false, samples = '
     }
 }
 
-function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '', exclude = false }) {
+function argsOf({ curve = 'logistic', lapse = false, samples = '2000', seed = '1', by = '', exclude = false,
+    model = '', plan = false }) {
     return ['--curve', curve, '--samples', samples, '--seed', seed, ...(lapse ? ['--lapse'] : []),
-        ...(by ? ['--by', by] : []), ...(exclude ? ['--exclude-interrupted'] : [])];
+        ...(by ? ['--by', by] : []), ...(exclude ? ['--exclude-interrupted'] : []),
+        ...(model ? ['--model', model] : []), ...(plan ? ['--plan'] : [])];
 }
 
-// The plot's drawn parts, as the SVG has them: the curve's points and every disc.
+// The plot's drawn parts, as the SVG has them: every curve's points (each observer's and the
+// group's, or the plan's lines) and every disc.
 function drawn(svgText) {
-    const curve = (svgText.match(/<polyline[^>]* points="([^"]*)"/) || [])[1] || null;
+    const curves = [...svgText.matchAll(/<polyline[^>]* points="([^"]*)"/g)].map(m => m[1]);
     const discs = [...svgText.matchAll(/<circle cx="([^"]*)" cy="([^"]*)" r="([^"]*)"/g)].map(m => m.slice(1).join(' '));
-    return { curve, discs };
+    return { curves, discs };
 }
 
 const cases = [
@@ -180,7 +159,29 @@ const cases = [
     ].map(k => ({
         name: `the plugin's simulation, seed ${k.seed}: ${k.observers} observer${k.observers > 1 ? 's' : ''} ` +
             `of ${k.runs} runs, options ${JSON.stringify(k.options)}`,
-        text: simulatedClass(k.seed, k.observers, k.runs, !k.plain), options: k.options })),
+        text: pluginClass(k.seed, k.observers, k.runs, !k.plain), options: k.options })),
+    // The group as a mixed model, which the report holds from six observers on, or with
+    // --model mixed. Its search (LBFGS++) ends by a line search that gives up near the minimum,
+    // by throwing, on every one of these classes: a page built without exceptions stops there.
+    { name: 'the mixed model: the class of docs/threshold.md, the default options', text: classRuns, options: {},
+        keep: 'class, default' },
+    { name: 'the mixed model left out: the class of docs/threshold.md, --model summary', text: classRuns,
+        options: { model: 'summary' }, differsFrom: 'class, default' },
+    { name: 'the mixed model: 30 observers of 6 runs, each with a threshold and slope of their own',
+        text: differingClass(30, 30, 6), options: {} },
+    { name: 'the mixed model: 200 observers of 10 runs, 100 samples', text: differingClass(200, 200, 10),
+        options: { samples: '100' } },
+    { name: 'the mixed model asked for below six observers, one of them of a single run, --model mixed',
+        text: differingClass(4, 4, o => (o === 2 ? 1 : 5)), options: { model: 'mixed' } },
+    { name: 'the mixed model of cumulative normals, five observers, --curve normal --model mixed',
+        text: differingClass(5, 5, 8), options: { curve: 'normal', model: 'mixed' } },
+    // Planning: the table after the report and, in the plot's place, the plan drawn.
+    { name: 'a plan for one observer: the worked example, --plan', text: workedExample,
+        options: { plan: true }, drawsPlan: true },
+    { name: 'a plan for a class, from its mixed model: five observers, --plan', text: differingClass(5, 5, 8),
+        options: { plan: true, samples: '200' }, drawsPlan: true },
+    { name: 'no plan where the mixed model is left out: --plan --model summary, the fit drawn',
+        text: differingClass(5, 5, 8), options: { plan: true, model: 'summary', samples: '200' } },
 ];
 
 const session = await launch(opts.browser, {});
@@ -219,8 +220,11 @@ async function fitCase(c) {
         const [onPage, fromCommand] = [drawn(shown.svg), drawn(expected.svg)];
         check(onPage.discs.length > 0, 'no points in the plot');
         checkEqual(onPage.discs, fromCommand.discs, 'the plot\'s discs');
-        checkEqual(onPage.curve, fromCommand.curve, 'the fitted curve\'s points');
-        check(expected.status === 3 || onPage.curve, 'no fitted curve drawn');
+        checkEqual(onPage.curves, fromCommand.curves, 'the curves\' points');
+        check(expected.status === 3 || onPage.curves.length > 0, 'no fitted curve drawn');
+        // The caption says what is drawn: the plan, where the command drew one, else the fit.
+        checkEqual(await page.$eval('#caption', e => e.dataset.text), c.drawsPlan ? 'planCaption' : 'caption',
+            'the plot\'s caption');
     } else {
         checkEqual(shown.svg, '', 'a plot for input not fitted');
     }

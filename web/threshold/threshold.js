@@ -31,9 +31,9 @@ function analyseWith(engine, request) {
         }
     }
     const status = engine.ccall('tintmeter_threshold_analyse', 'number',
-        ['string', 'number', 'string', 'string', 'string', 'number'],
+        ['string', 'number', 'string', 'string', 'string', 'number', 'string', 'number'],
         [request.curve, request.lapse ? 1 : 0, request.samples, request.seed, request.by,
-            request.excludeInterrupted ? 1 : 0]);
+            request.excludeInterrupted ? 1 : 0, request.model, request.plan ? 1 : 0]);
     return {
         status,
         report: engine.UTF8ToString(engine._tintmeter_threshold_report()),
@@ -87,10 +87,17 @@ const pageTexts = {
     seed: "シード",
     by: "CSV の観察者の列",
     excludeInterrupted: "ページが隠れた、フォーカスを失った、または全画面を出た間に示された画像を、見送った提示として数える (CSV)",
+    model: "グループのモデル",
+    modelDefault: "観察者が 6 人以上なら混合モデルも",
+    modelMixed: "6 人未満でも混合モデルも",
+    modelSummary: "まとめだけ (混合モデルなし)",
+    plan: "計画: 他の試行数と観察者数での、閾値の 95 % 区間の幅の見込み",
     fit: "当てはめる",
     stop: "中止",
     prints: "<code>tintmeter-threshold</code> の出力",
     caption: "点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。",
+    // With --plan the command draws the plan in the curve's place.
+    planCaption: "観察者の人数ごとの線: 1 人あたりの試行数 (対数目盛) に対する、閾値の 95 % 区間の幅の見込み (当てはめから模擬した研究による)。破線は ±2 レベル、白抜きの点は閾値の定まらない研究が 5 % を超えた計画。",
     saveSvg: "図を保存 (SVG)",
     saveReport: "報告を保存 (テキスト)",
     readFrom: "{} から読み込み",
@@ -140,6 +147,7 @@ const mostBytes = 10 * 1000 * 1000;
     const plot = $('plot');
     const saveSvg = $('save-svg');
     const saveReport = $('save-report');
+    const caption = $('caption');
     const source = $('source');
     const backButton = $('back');
     const root = document.documentElement;
@@ -275,6 +283,8 @@ const mostBytes = 10 * 1000 * 1000;
             lapse: $('lapse').checked,
             samples: $('samples').value.trim(),
             seed: $('seed').value.trim(),
+            model: $('model').value,
+            plan: $('plan').checked,
         };
     }
 
@@ -322,6 +332,9 @@ const mostBytes = 10 * 1000 * 1000;
         } else {
             report.textContent = outcome.report;
             showPlot(outcome.svg);
+            // The report's plan section is there exactly when the command drew the plan.
+            caption.dataset.text = /^plan: /m.test(outcome.report) ? 'planCaption' : 'caption';
+            caption.innerHTML = text(caption.dataset.text);
             svgUrl = replaceUrl(svgUrl, outcome.svg, 'image/svg+xml');
             reportUrl = replaceUrl(reportUrl, outcome.report, 'text/plain');
             saveSvg.href = svgUrl;

@@ -51,11 +51,12 @@ void tintmeter_threshold_add_input(const char* text, std::size_t size, const cha
 }
 
 // Analyses the inputs added since the last analysis, with the options given as the tool's:
-// curve, samples, seed and by as their values would be typed after --curve, --samples, --seed
-// and --by, lapse nonzero for --lapse, excludeInterrupted nonzero for --exclude-interrupted.
-// Returns the tool's exit status.
+// curve, samples, seed, by and model as their values would be typed after --curve, --samples,
+// --seed, --by and --model, lapse nonzero for --lapse, excludeInterrupted nonzero for
+// --exclude-interrupted, plan nonzero for --plan. Returns the tool's exit status.
 int tintmeter_threshold_analyse(const char* curve, int lapse, const char* samples,
-                                const char* seed, const char* by, int excludeInterrupted) {
+                                const char* seed, const char* by, int excludeInterrupted,
+                                const char* model, int plan) {
     outcome = {};
     std::vector<std::pair<std::string, std::string>> taken;
     taken.swap(inputs);
@@ -64,11 +65,15 @@ int tintmeter_threshold_analyse(const char* curve, int lapse, const char* sample
     addOption(arguments, "--samples", samples);
     addOption(arguments, "--seed", seed);
     addOption(arguments, "--by", by);
+    addOption(arguments, "--model", model);
     if (lapse != 0) {
         arguments.emplace_back("--lapse");
     }
     if (excludeInterrupted != 0) {
         arguments.emplace_back("--exclude-interrupted");
+    }
+    if (plan != 0) {
+        arguments.emplace_back("--plan");
     }
     threshold::Options options;
     if (auto error = threshold::parseOptions(arguments, options)) {

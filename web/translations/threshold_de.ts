@@ -89,6 +89,31 @@
         <translation>Ein Bild, das gezeigt wurde, während die Seite verborgen war, den Fokus verloren oder den Vollbildmodus verlassen hatte, als übergangen zählen (CSV)</translation>
     </message>
     <message>
+        <source>グループのモデル</source>
+        <extracomment>The label of the choice for --model: how the group of observers is fitted.</extracomment>
+        <translation>Modell der Gruppe</translation>
+    </message>
+    <message>
+        <source>観察者が 6 人以上なら混合モデルも</source>
+        <extracomment>The choice of no --model, the tool&apos;s default: the report has the mixed model (every observer&apos;s curve fitted about the group&apos;s, all together) when there are six observers or more.</extracomment>
+        <translation>Auch das gemischte Modell, ab 6 Beobachtern</translation>
+    </message>
+    <message>
+        <source>6 人未満でも混合モデルも</source>
+        <extracomment>The choice --model mixed: the mixed model in the report whatever the number of observers (two at least).</extracomment>
+        <translation>Auch das gemischte Modell, auch unter 6 Beobachtern</translation>
+    </message>
+    <message>
+        <source>まとめだけ (混合モデルなし)</source>
+        <extracomment>The choice --model summary: the group&apos;s summary of the observers&apos; own fits and the pooled fit, no mixed model.</extracomment>
+        <translation>Nur die Zusammenfassung, ohne gemischtes Modell</translation>
+    </message>
+    <message>
+        <source>計画: 他の試行数と観察者数での、閾値の 95 % 区間の幅の見込み</source>
+        <extracomment>The check box for --plan: after the report, a table of how wide the threshold&apos;s interval is expected to be with other numbers of runs per observer and of observers, simulated from the fit; the plot then draws that table.</extracomment>
+        <translation>Planung: die erwartete Breite des 95-%-Intervalls der Schwelle für andere Zahlen von Durchgängen und Beobachtern</translation>
+    </message>
+    <message>
         <source>当てはめる</source>
         <extracomment>The button that fits (a verb).</extracomment>
         <translation>Anpassen</translation>
@@ -107,6 +132,11 @@
         <source>点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。</source>
         <extracomment>The caption of the plot.</extracomment>
         <translation>Die Anteile von Y als Punkte, deren Fläche ihrer Anzahl folgt, die angepasste Kurve (bei vielen Beobachtern jede blass, die gemeinsame darüber) und die Schwelle mit ihrem 95-%-Intervall auf der 50-%-Linie.</translation>
+    </message>
+    <message>
+        <source>観察者の人数ごとの線: 1 人あたりの試行数 (対数目盛) に対する、閾値の 95 % 区間の幅の見込み (当てはめから模擬した研究による)。破線は ±2 レベル、白抜きの点は閾値の定まらない研究が 5 % を超えた計画。</source>
+        <extracomment>The caption of the plot when it draws the plan (--plan) instead of the curve.</extracomment>
+        <translation>Eine Linie je Zahl der Beobachter: die erwartete Breite des 95-%-Intervalls der Schwelle über den Durchgängen je Beobachter (logarithmisch), aus Studien, die aus der Anpassung simuliert sind. Gestrichelt: ±2 Stufen; ein offener Punkt: mehr als 5 % der Studien dieses Plans ergaben keine Schwelle.</translation>
     </message>
     <message>
         <source>図を保存 (SVG)</source>

@@ -89,6 +89,31 @@
         <translation>Count a picture shown while the page was hidden, out of focus or out of full screen as passed over (CSV)</translation>
     </message>
     <message>
+        <source>グループのモデル</source>
+        <extracomment>The label of the choice for --model: how the group of observers is fitted.</extracomment>
+        <translation>Model of the group</translation>
+    </message>
+    <message>
+        <source>観察者が 6 人以上なら混合モデルも</source>
+        <extracomment>The choice of no --model, the tool&apos;s default: the report has the mixed model (every observer&apos;s curve fitted about the group&apos;s, all together) when there are six observers or more.</extracomment>
+        <translation>The mixed model too, from 6 observers</translation>
+    </message>
+    <message>
+        <source>6 人未満でも混合モデルも</source>
+        <extracomment>The choice --model mixed: the mixed model in the report whatever the number of observers (two at least).</extracomment>
+        <translation>The mixed model too, even below 6 observers</translation>
+    </message>
+    <message>
+        <source>まとめだけ (混合モデルなし)</source>
+        <extracomment>The choice --model summary: the group&apos;s summary of the observers&apos; own fits and the pooled fit, no mixed model.</extracomment>
+        <translation>The summary only, without the mixed model</translation>
+    </message>
+    <message>
+        <source>計画: 他の試行数と観察者数での、閾値の 95 % 区間の幅の見込み</source>
+        <extracomment>The check box for --plan: after the report, a table of how wide the threshold&apos;s interval is expected to be with other numbers of runs per observer and of observers, simulated from the fit; the plot then draws that table.</extracomment>
+        <translation>Plan: the expected width of the threshold&apos;s 95 % interval for other numbers of runs and observers</translation>
+    </message>
+    <message>
         <source>当てはめる</source>
         <extracomment>The button that fits (a verb).</extracomment>
         <translation>Fit</translation>
@@ -107,6 +132,11 @@
         <source>点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。</source>
         <extracomment>The caption of the plot.</extracomment>
         <translation>The proportions of Y as points whose area follows their count, the fitted curve (for many observers each one&apos;s faintly, the pooled one over them), and the threshold with its 95 % interval at the 50 % line.</translation>
+    </message>
+    <message>
+        <source>観察者の人数ごとの線: 1 人あたりの試行数 (対数目盛) に対する、閾値の 95 % 区間の幅の見込み (当てはめから模擬した研究による)。破線は ±2 レベル、白抜きの点は閾値の定まらない研究が 5 % を超えた計画。</source>
+        <extracomment>The caption of the plot when it draws the plan (--plan) instead of the curve.</extracomment>
+        <translation>A line for each number of observers: the expected width of the threshold&apos;s 95 % interval against the runs per observer (on a logarithmic scale), from studies simulated from the fit. Dashed: +/- 2 levels; an open point: more than 5 % of that design&apos;s studies placed no threshold.</translation>
     </message>
     <message>
         <source>図を保存 (SVG)</source>

@@ -89,6 +89,31 @@
         <translation>Compter comme passée une image montrée pendant que la page était masquée, sans le focus ou hors du plein écran (CSV)</translation>
     </message>
     <message>
+        <source>グループのモデル</source>
+        <extracomment>The label of the choice for --model: how the group of observers is fitted.</extracomment>
+        <translation>Modèle du groupe</translation>
+    </message>
+    <message>
+        <source>観察者が 6 人以上なら混合モデルも</source>
+        <extracomment>The choice of no --model, the tool&apos;s default: the report has the mixed model (every observer&apos;s curve fitted about the group&apos;s, all together) when there are six observers or more.</extracomment>
+        <translation>Aussi le modèle mixte, dès 6 observateurs</translation>
+    </message>
+    <message>
+        <source>6 人未満でも混合モデルも</source>
+        <extracomment>The choice --model mixed: the mixed model in the report whatever the number of observers (two at least).</extracomment>
+        <translation>Aussi le modèle mixte, même avec moins de 6 observateurs</translation>
+    </message>
+    <message>
+        <source>まとめだけ (混合モデルなし)</source>
+        <extracomment>The choice --model summary: the group&apos;s summary of the observers&apos; own fits and the pooled fit, no mixed model.</extracomment>
+        <translation>Le résumé seul, sans le modèle mixte</translation>
+    </message>
+    <message>
+        <source>計画: 他の試行数と観察者数での、閾値の 95 % 区間の幅の見込み</source>
+        <extracomment>The check box for --plan: after the report, a table of how wide the threshold&apos;s interval is expected to be with other numbers of runs per observer and of observers, simulated from the fit; the plot then draws that table.</extracomment>
+        <translation>Planifier : la largeur attendue de l’intervalle à 95 % du seuil pour d’autres nombres d’essais et d’observateurs</translation>
+    </message>
+    <message>
         <source>当てはめる</source>
         <extracomment>The button that fits (a verb).</extracomment>
         <translation>Ajuster</translation>
@@ -107,6 +132,11 @@
         <source>点は Y の割合 (面積は反応数に比例)、線は当てはめた曲線 (複数の観察者では各人の曲線を薄く、まとめた曲線をその上に)、50 % の線上に閾値とその 95 % 区間。</source>
         <extracomment>The caption of the plot.</extracomment>
         <translation>Les proportions de Y en points dont l’aire suit leur nombre, la courbe ajustée (pour plusieurs observateurs, celle de chacun en clair et la courbe commune par-dessus) et le seuil avec son intervalle à 95 % sur la ligne des 50 %.</translation>
+    </message>
+    <message>
+        <source>観察者の人数ごとの線: 1 人あたりの試行数 (対数目盛) に対する、閾値の 95 % 区間の幅の見込み (当てはめから模擬した研究による)。破線は ±2 レベル、白抜きの点は閾値の定まらない研究が 5 % を超えた計画。</source>
+        <extracomment>The caption of the plot when it draws the plan (--plan) instead of the curve.</extracomment>
+        <translation>Une ligne par nombre d’observateurs : la largeur attendue de l’intervalle à 95 % du seuil selon le nombre d’essais par observateur (en échelle logarithmique), d’après des études simulées à partir de l’ajustement. En tirets : ±2 niveaux ; un point creux : plus de 5 % des études de ce plan n’ont donné aucun seuil.</translation>
     </message>
     <message>
         <source>図を保存 (SVG)</source>
