@@ -406,16 +406,17 @@ Figure layOutPlan(const Plan& plan) {
 
     const double target = yOf(kPlanTargetWidth);
     figure.lines.push_back(Line{kLeft, target, kRight, target, kTarget, 2, true});
-    figure.texts.push_back(Text{kRight - 4, target - 6,
-                                number("+/- %g levels", kPlanTargetWidth / 2), 13, Anchor::End,
-                                false});
 
-    // Each line's label beside its last point, moved apart where lines end close together.
+    // Each line's label beside its last point, and the target's beside its end, out of the
+    // plotting area where no point lies under them, moved apart where they come close.
     struct Label {
         double y;
         std::string text;
+        Colour colour;
+        bool dashed = false;
     };
-    std::vector<Label> labels;
+    std::vector<Label> labels{
+        {target + 5, number("+/- %g levels", kPlanTargetWidth / 2), kTarget, true}};
     bool anyOpen = false;
     for (std::size_t r = 0; r < plan.observers.size(); ++r) {
         const Colour colour = kPalette[r % std::size(kPalette)];
@@ -446,7 +447,8 @@ Figure layOutPlan(const Plan& plan) {
             const int n = plan.observers[r];
             labels.push_back({*lastY + 5,
                               n == 1 ? std::string("one observer")
-                                     : std::to_string(n) + " observers"});
+                                     : std::to_string(n) + " observers",
+                              colour});
         }
     }
     std::sort(labels.begin(), labels.end(),
@@ -455,8 +457,18 @@ Figure layOutPlan(const Plan& plan) {
     for (std::size_t i = 1; i < labels.size(); ++i) {
         labels[i].y = std::max(labels[i].y, labels[i - 1].y + kSpacing);
     }
+    // And back up where that pushed the lowest below the axis.
+    if (!labels.empty() && labels.back().y > kBottom + 5) {
+        labels.back().y = kBottom + 5;
+        for (std::size_t i = labels.size() - 1; i-- > 0;) {
+            labels[i].y = std::min(labels[i].y, labels[i + 1].y - kSpacing);
+        }
+    }
     for (const Label& label : labels) {
-        figure.texts.push_back(Text{kRight + 10, label.y, label.text, 13, Anchor::Start, false});
+        // A stroke of the line's colour before its words, the text itself being black.
+        figure.lines.push_back(
+            Line{kRight + 8, label.y - 5, kRight + 24, label.y - 5, label.colour, 2, label.dashed});
+        figure.texts.push_back(Text{kRight + 30, label.y, label.text, 13, Anchor::Start, false});
     }
 
     const std::string whose = plan.kind == PlanKind::Observer ? "the observer's" : "the group's";

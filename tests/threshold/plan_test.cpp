@@ -356,23 +356,33 @@ TEST(PlanPlot, WidthsOnALinearScaleAgainstRunsOnALogarithmicOne) {
     EXPECT_NE(plot::toSvg(figure).find("stroke-dasharray"), std::string::npos);
 }
 
-TEST(PlanPlot, LabelsOfLinesEndingTogetherAreMovedApart) {
-    Plan plan = handMadeClassPlan();
-    plan.observers = {10, 20, 40};
-    plan.runs = {5, 10};
-    plan.cells = {{10, 5, 100, 0, 9.0}, {10, 10, 100, 0, 5.0}, {20, 5, 100, 0, 7.0},
-                  {20, 10, 100, 0, 5.0}, {40, 5, 100, 0, 6.0}, {40, 10, 100, 0, 5.01}};
-    const plot::Figure figure = plot::layOutPlan(plan);
-    std::vector<double> ys;
-    for (const plot::Text& t : figure.texts) {
-        if (t.text.find(" observers") != std::string::npos) {
-            ys.push_back(t.y);
+TEST(PlanPlot, LabelsOfLinesEndingTogetherAreMovedApartWithinTheFigure) {
+    // Six lines ending together mid-plot, and at its foot, where moving their labels down apart
+    // would take the last off the figure.
+    for (const double end : {5.0, 0.1}) {
+        SCOPED_TRACE(end);
+        Plan plan = handMadeClassPlan();
+        plan.observers = {10, 20, 40, 80, 160, 320};
+        plan.runs = {5, 10};
+        plan.cells.clear();
+        for (int observers : plan.observers) {
+            plan.cells.push_back({observers, 5, 100, 0, 40.0 / observers});
+            plan.cells.push_back({observers, 10, 100, 0, end + observers / 1e4});
         }
+        const plot::Figure figure = plot::layOutPlan(plan);
+        std::vector<double> ys;
+        for (const plot::Text& t : figure.texts) {
+            if (t.text.find(" observers") != std::string::npos || t.text == "+/- 2 levels") {
+                ys.push_back(t.y);
+            }
+        }
+        ASSERT_EQ(ys.size(), 7u);
+        std::sort(ys.begin(), ys.end());
+        for (std::size_t i = 1; i < ys.size(); ++i) {
+            EXPECT_GE(ys[i] - ys[i - 1], 13);
+        }
+        EXPECT_LE(ys.back(), plot::kHeight - 40); // above the axis's title
     }
-    ASSERT_EQ(ys.size(), 3u);
-    std::sort(ys.begin(), ys.end());
-    EXPECT_GE(ys[1] - ys[0], 13);
-    EXPECT_GE(ys[2] - ys[1], 13);
 }
 
 } // namespace
