@@ -17,9 +17,9 @@
 // (below), so no wild fit reaches the sum of squares. Intervals that each study estimates from
 // its own answers come out a little wider still: over the simulated studies of
 // tests/threshold/plan_test.cpp, analyse()'s bootstrap intervals for one observer of ten runs
-// averaged 6.0 levels where the plan gives 5.6, and the mixed model's profile intervals for
-// classes of 20 observers of ten runs 5.5 where it gives 5.0 (thresholds 5 levels apart between
-// observers) and 2.2 where it gives 2.1 (1.5 apart).
+// averaged 6.0 levels where the plan gives 5.6, and the mixed model's profile intervals for a
+// class of 20 observers of ten runs, thresholds 5 levels apart between observers, 5.5 where it
+// gives 5.0 (and, simulated alike, 2.2 where it gives 2.1 for thresholds 1.5 levels apart).
 //
 // A study that places no threshold (one observer's answers that are all Y, all N, a clean step,
 // not rising or a 50 % point outside the levels, as analyse() judges them; a class whose fit did
