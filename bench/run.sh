@@ -2,7 +2,8 @@
 # The benchmarks, in one command: builds what they need into their own build directory, then
 # measures the experiment window against a bare Qt window showing one image (start-up,
 # presentation, memory) on a virtual X server, the stimulus set's own memory, and how long the
-# threshold tool's analysis of ten runs takes.
+# threshold tool's analysis takes (ten runs, a thousand observers, a million runs), with its
+# peak memory on a million runs, and its mixed model beside lme4's glmer.
 #
 # Usage: bench/run.sh [ROUNDS]    (default 20; more rounds, steadier medians; 1 is the least)
 # BENCH_BUILD_DIR names the build directory (default build-bench); one the test command made
@@ -20,7 +21,7 @@ scripts/deps.sh --test
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 [[ -f $build/CMakeCache.txt ]] || options+=(-DBUILD_TESTING=OFF)
 bench/build.sh "$build" "${options[@]}" -- \
-    window_bench baseline_window bench_driver stimuli_memory threshold_bench
+    window_bench baseline_window bench_driver stimuli_memory threshold_bench mixed_bench
 
 # A display of our own, numbered by the server, so a desktop or another run is never disturbed.
 display_file=$(mktemp)
@@ -65,4 +66,8 @@ code=0
 bench/threshold.sh "$build" || code=$?
 # Google Benchmark has no goal here: any failure is one.
 ((code == 0)) || result 1
+echo
+code=0
+bench/threshold_mixed.sh "$build" || code=$?
+result $code
 exit $status
