@@ -112,10 +112,13 @@ TEST(Table, HasOneRowPerObserverWithNothingWhereThereIsNoFit) {
     const std::string csv = table(group.observers, TableFormat::Csv);
     EXPECT_TRUE(csv.starts_with("observer,runs,answers,passed_over,threshold,threshold_lower,"
                                 "threshold_upper,slope,slope_lower,slope_upper,lapse,deviance,"
-                                "df,deviance_p,included,reason\n\"Smith, \"\"Jo\"\"\",10,130,0,"))
+                                "df,deviance_p,included,reason,mixed_threshold,"
+                                "mixed_threshold_lower,mixed_threshold_upper,mixed_slope,"
+                                "mixed_slope_lower,mixed_slope_upper,mixed_distance,"
+                                "mixed_poor_fit\n\"Smith, \"\"Jo\"\"\",10,130,0,"))
         << csv;
     EXPECT_NE(csv.find("\nallyes,1,13,0,,,,,,,,,,,FALSE,\"every answer is Y: the threshold lies "
-                       "below level 00, outside the levels shown\"\n"),
+                       "below level 00, outside the levels shown\",,,,,,,,\n"),
               std::string::npos)
         << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 9);
@@ -127,7 +130,39 @@ TEST(Table, HasOneRowPerObserverWithNothingWhereThereIsNoFit) {
               std::string::npos)
         << json;
     EXPECT_TRUE(json.ends_with("\"included\": false, \"reason\": \"every answer is N: the "
-                               "threshold lies above level 60, outside the levels shown\"}\n]\n"));
+                               "threshold lies above level 60, outside the levels shown\", "
+                               "\"mixed_threshold\": null, \"mixed_threshold_lower\": null, "
+                               "\"mixed_threshold_upper\": null, \"mixed_slope\": null, "
+                               "\"mixed_slope_lower\": null, \"mixed_slope_upper\": null, "
+                               "\"mixed_distance\": null, \"mixed_poor_fit\": null}\n]\n"))
+        << json;
+
+    // With the mixed model, every observer who answered has an estimate given the group, those
+    // left out of the summary too: the one who answered Y throughout lies below the rest.
+    const GroupAnalysis mixed = analyseGroup(observers, {}, {200, 1}, 2, GroupModel::Mixed);
+    ASSERT_TRUE(mixed.mixed);
+    const std::string withModel = table(mixed.observers, TableFormat::Csv, mixed.mixed);
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = withModel.find('\n') + 1;
+    for (std::size_t end; (end = withModel.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = withModel.substr(start, end - start);
+        // The reason is the one quoted field with commas: the mixed model's columns follow it.
+        const std::size_t tail = line.rfind('"') == std::string::npos ? 0 : line.rfind('"') + 1;
+        std::vector<std::string> fields;
+        for (std::size_t at = tail, next; at <= line.size(); at = next + 1) {
+            next = std::min(line.find(',', at), line.size());
+            fields.push_back(line.substr(at, next - at));
+        }
+        rows.push_back(std::vector<std::string>(fields.end() - 8, fields.end()));
+    }
+    ASSERT_EQ(rows.size(), 9u);
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row[0].empty()) << "every observer answered, so every one has an estimate";
+        EXPECT_TRUE(row[7] == "TRUE" || row[7] == "FALSE") << row[7];
+    }
+    EXPECT_LT(std::stod(rows[2][0]), std::stod(rows[1][0])) << "allyes below p1";
+    EXPECT_GT(std::stod(rows[8][0]), std::stod(rows[7][0])) << "allno above p6";
 }
 
 } // namespace
