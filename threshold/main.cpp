@@ -18,7 +18,6 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,9 +68,25 @@ std::optional<std::string> readInput(const std::string& path, std::string& text)
     if (!file) {
         return "cannot read " + path + ": " + std::strerror(errno);
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
+    // Straight into the string at its size, where a stream copied into one would hold the text
+    // twice while it is read.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    file.clear();
+    file.seekg(0);
+    file.clear();
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        file.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(file.gcount()));
+        file.clear(file.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    }
+    // A file that has no size (a pipe, a terminal) or grew while it was read: the rest as it
+    // comes.
+    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
     return std::nullopt;
 }
 
