@@ -277,8 +277,8 @@ std::string mixedReport(const GroupAnalysis& group, int nameWidth) {
     if (poor.empty()) {
         out += "\nfits the group poorly: none (distance beyond the 99th percentile, *)\n";
     } else {
-        out += format("\nfits the group poorly (%zu, distance beyond the 99th percentile, *):",
-                      poor.size());
+        out += format("\nfits the group poorly (%d, distance beyond the 99th percentile, *):",
+                      static_cast<int>(poor.size()));
         for (const std::string& name : poor) {
             out += " " + name;
         }
@@ -300,8 +300,8 @@ std::string groupReport(const GroupAnalysis& group) {
         nameWidth = std::max(nameWidth, characterCount(result.name));
     }
     const FitOptions& options = group.fitOptions;
-    std::string out = format("observers %zu, runs %d, answers counted %d, passed over %d\n",
-                             group.observers.size(), runs, answered, passedOver);
+    std::string out = format("observers %d, runs %d, answers counted %d, passed over %d\n",
+                             static_cast<int>(group.observers.size()), runs, answered, passedOver);
     if (group.excluded) {
         out += format("excluded: %d %s shown while the page was interrupted, counted as passed "
                       "over (--exclude-interrupted)\n",
@@ -341,7 +341,7 @@ std::string groupReport(const GroupAnalysis& group) {
         out += options.fitLapse ? format("  %5.3f\n", fit.parameters.lapse) : std::string("\n");
     }
     if (!leftOut.empty()) {
-        out += format("\nleft out of the group (%zu):\n", leftOut.size());
+        out += format("\nleft out of the group (%d):\n", static_cast<int>(leftOut.size()));
         for (const ObserverResult* result : leftOut) {
             out += "  " + padded(result->name, nameWidth) + "  " + verdictText(result->analysis) +
                    "\n";
@@ -358,7 +358,7 @@ std::string groupReport(const GroupAnalysis& group) {
         return out;
     }
     out += format("\ngroup: %d observers", s.observers);
-    out += leftOut.empty() ? std::string("\n") : format(" (%zu left out)\n", leftOut.size());
+    out += leftOut.empty() ? std::string("\n") : format(" (%d left out)\n", static_cast<int>(leftOut.size()));
     out += format("threshold median     level %.1f", s.median);
     out += s.medianInterval ? format("    95 %% CI %.1f to %.1f (order statistics)\n",
                                      s.medianInterval->lower, s.medianInterval->upper)

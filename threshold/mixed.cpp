@@ -386,9 +386,12 @@ Minimum minimise(Deviance& deviance, const Vector5& start, const Vector5& scale,
         Vector5 g;
         deviance(best.at, g);
         double largest = 0;
-        for (int i : moving) {
-            const bool atBound = (best.at[i] <= lo[i] && g[i] > 0) || (best.at[i] >= hi[i] && g[i] < 0);
-            largest = std::max(largest, atBound ? 0.0 : std::abs(g[i] * scale[i]));
+        for (int i = 0; i < kParameters; ++i) {
+            const bool atBound =
+                (best.at[i] <= lo[i] && g[i] > 0) || (best.at[i] >= hi[i] && g[i] < 0);
+            if (free[static_cast<std::size_t>(i)] && !atBound) {
+                largest = std::max(largest, std::abs(g[i] * scale[i]));
+            }
         }
         best.converged = largest < 1e-3;
     }
