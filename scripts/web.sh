@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-web}
 
-packages=(emscripten cmake ninja-build python3 libboost-dev)
+packages=(emscripten cmake ninja-build python3 libboost-dev libeigen3-dev liblbfgspp-dev)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
