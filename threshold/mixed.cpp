@@ -375,13 +375,16 @@ Minimum minimise(Deviance& deviance, const Vector5& start, const Vector5& scale,
     LBFGSpp::LBFGSBSolver<double> solver(parameters);
     double value = 0;
     try {
-        solver.minimize(objective, x, value, lower, upper);
-        best.converged = true;
+        // A search that used all its iterations returns as one that converged would.
+        best.converged = solver.minimize(objective, x, value, lower, upper) <
+                         parameters.max_iterations;
     } catch (const std::exception&) {
         // The line search gives up where the deviance is flat to rounding: at the minimum, or
         // near enough that the best point met is kept.
         best.converged = false;
     }
+    // Not converged by the search's own tests: converged all the same where the gradient at the
+    // best point met is flat, but for the parameters pressed against their bounds.
     if (!best.converged) {
         Vector5 g;
         deviance(best.at, g);
