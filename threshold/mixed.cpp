@@ -34,6 +34,7 @@ using Matrix2 = Eigen::Matrix2d;
 constexpr double kMinRate = 1e-6;
 constexpr double kMaxRate = 10.0;
 constexpr double kMaxL = 50.0; // a departure of 50 logits: every answer alike
+constexpr std::size_t kObserversPerThread = 100;
 // An interval's ends to a 65,000th of themselves: beyond what the report prints.
 constexpr int kProfileBits = 16;
 // lme4's tolerance for a covariance at its boundary.
@@ -278,8 +279,12 @@ Share share(const Observer& o, Curve curve, const Vector5& p, Vector2& warm) {
 // their order so that the figure does not depend on which thread finished first.
 class Deviance {
 public:
+    // A thread is started for each evaluation, which costs about what a hundred observers'
+    // shares do: a small class is evaluated on one.
     Deviance(const std::vector<Observer>& observers, Curve curve, int threads)
-        : observers_(observers), curve_(curve), threads_(threads),
+        : observers_(observers), curve_(curve),
+          threads_(std::clamp(static_cast<int>(observers.size() / kObserversPerThread), 1,
+                              std::max(threads, 1))),
           warm_(observers.size(), Vector2::Zero()), shares_(observers.size()) {}
 
     double operator()(const Vector5& p, Vector5& gradient) {

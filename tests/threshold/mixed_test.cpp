@@ -79,7 +79,7 @@ std::vector<ObserverCounts> makeClass(const ClassCase& c, std::uint64_t seed,
 }
 
 MixedFit fit(const std::vector<ObserverCounts>& counts, Curve curve, bool intervals = false,
-             int threads = 2) {
+             int threads = 1) {
     return fitMixed(counts, {curve, intervals, threads});
 }
 
@@ -111,7 +111,8 @@ TEST(MixedModel, TheSearchEndsAtTheLikelihoodsMaximumOnEveryClass) {
 }
 
 TEST(MixedModel, ThreadsChangeNothing) {
-    const std::vector<ObserverCounts> counts = makeClass(kClasses[0], 5);
+    // Large enough a class that the evaluations are shared among threads.
+    const std::vector<ObserverCounts> counts = makeClass(kClasses[3], 5);
     const MixedFit one = fit(counts, Curve::Logistic, true, 1);
     const MixedFit two = fit(counts, Curve::Logistic, true, 2);
     EXPECT_EQ(one.parameters.threshold, two.parameters.threshold);
