@@ -257,6 +257,14 @@ ParsedRuns parseRuns(std::string_view text) {
     return parsed;
 }
 
+Counts everyLevel(int runs) {
+    Counts design{};
+    for (std::size_t k = 0; k < kLevelCount; ++k) {
+        design[k] = {static_cast<double>(experiment::kLevels[k].stimulusLevel), runs, 0};
+    }
+    return design;
+}
+
 Counts countAnswers(const std::vector<Run>& runs) {
     Counts counts{};
     for (std::size_t k = 0; k < kLevelCount; ++k) {

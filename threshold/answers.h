@@ -74,4 +74,8 @@ using Counts = std::array<LevelCount, kLevelCount>;
 
 Counts countAnswers(const std::vector<Run>& runs);
 
+// A study's design with no answers yet: every level answered `runs` times, none of them Y, as
+// where every run answers each level once. What simulations fill in.
+Counts everyLevel(int runs);
+
 } // namespace tintmeter::threshold

@@ -211,6 +211,22 @@ GroupAnalysis analyseGroup(const std::vector<Observer>& observers, const FitOpti
 
 namespace {
 
+// A group curve's threshold and slope with their intervals, the pooled fit's and the mixed
+// model's alike; the slope's line is left open for what follows it.
+std::string curveLines(double threshold, const std::optional<Interval>& thresholdInterval,
+                       double slope, const std::optional<Interval>& slopeInterval) {
+    std::string out = format("threshold (50 %% Y)   level %.1f", threshold);
+    out += thresholdInterval
+               ? format("    95 %% CI %.1f to %.1f", thresholdInterval->lower,
+                        thresholdInterval->upper)
+               : std::string("    (no interval within the bounds searched)");
+    out += format("\nslope at threshold   %.3f per unit of level", slope);
+    out += slopeInterval
+               ? format("    95 %% CI %.3f to %.3f", slopeInterval->lower, slopeInterval->upper)
+               : std::string();
+    return out;
+}
+
 // The mixed model's part of the report: the group's curve with its intervals, how the observers
 // differ, and each observer's estimate given the group.
 std::string mixedReport(const GroupAnalysis& group, int nameWidth) {
@@ -231,13 +247,7 @@ std::string mixedReport(const GroupAnalysis& group, int nameWidth) {
     if (group.fitOptions.fitLapse) {
         out += "lapse rate           none: the model has no lapse\n";
     }
-    out += format("threshold (50 %% Y)   level %.1f", m.parameters.threshold);
-    out += m.threshold ? format("    95 %% CI %.1f to %.1f", m.threshold->lower, m.threshold->upper)
-                       : std::string("    (no interval within the bounds searched)");
-    out += format("\nslope at threshold   %.3f per unit of level", m.slope);
-    out += m.slopeInterval
-               ? format("    95 %% CI %.3f to %.3f", m.slopeInterval->lower, m.slopeInterval->upper)
-               : std::string();
+    out += curveLines(m.parameters.threshold, m.threshold, m.slope, m.slopeInterval);
     const char* unit = group.fitOptions.curve == Curve::Logistic ? "logits" : "probits";
     out += format("\nbetween observers    intercept sd %.3f %s at level %.0f, rate sd %.4f per "
                   "level, correlation %.2f\n",
@@ -375,13 +385,7 @@ std::string groupReport(const GroupAnalysis& group) {
         out +=
             format("lapse rate           %.3f (the observers' mean, held)\n", p.parameters.lapse);
     }
-    out += format("threshold (50 %% Y)   level %.1f", p.parameters.threshold);
-    out += p.threshold ? format("    95 %% CI %.1f to %.1f", p.threshold->lower, p.threshold->upper)
-                       : std::string("    (no interval within the bounds searched)");
-    out += format("\nslope at threshold   %.3f per unit of level", p.slope);
-    out += p.slopeInterval
-               ? format("    95 %% CI %.3f to %.3f", p.slopeInterval->lower, p.slopeInterval->upper)
-               : std::string();
+    out += curveLines(p.parameters.threshold, p.threshold, p.slope, p.slopeInterval);
     // A block of one answer is a Bernoulli trial whatever eta is: nothing in the data moves it.
     const bool oneRunEach =
         std::all_of(group.observers.begin(), group.observers.end(),

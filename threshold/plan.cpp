@@ -35,14 +35,6 @@ std::uint64_t studySeed(std::uint64_t seed, int observers, int runs, int study) 
     return mix(s ^ static_cast<std::uint64_t>(study));
 }
 
-Counts designOf(int runs) {
-    Counts design{};
-    for (std::size_t k = 0; k < kLevelCount; ++k) {
-        design[k] = {static_cast<double>(experiment::kLevels[k].stimulusLevel), runs, 0};
-    }
-    return design;
-}
-
 // Answers no curve places a threshold in, as analyse() finds them before fitting: every answered
 // level all N or all Y and no N above a Y, which takes in all Y and all N.
 bool stepOrUniform(const Counts& counts) {
@@ -165,7 +157,7 @@ Plan planObserver(const Fit& fit, const FitOptions& fitOptions, const PlanOption
     simulateStudies(plan, options, 1,
                     [&](const PlanCell& cell, Generator& generator) -> std::optional<double> {
                         const Counts counts =
-                            simulate(designOf(cell.runs), plan.curve, plan.observer, generator);
+                            simulate(everyLevel(cell.runs), plan.curve, plan.observer, generator);
                         if (stepOrUniform(counts)) {
                             return std::nullopt;
                         }
@@ -201,7 +193,7 @@ Plan planClass(const MixedFit& fit, const PlanOptions& options) {
     simulateStudies(plan, options, 2,
                     [&](const PlanCell& cell, Generator& generator) -> std::optional<double> {
                         const std::vector<ObserverCounts> designs(
-                            static_cast<std::size_t>(cell.observers), designOf(cell.runs));
+                            static_cast<std::size_t>(cell.observers), everyLevel(cell.runs));
                         const std::vector<ObserverCounts> answers =
                             simulateClass(designs, plan.curve, plan.group, generator);
                         const MixedFit f = fitMixed(answers, refit);

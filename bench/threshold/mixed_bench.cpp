@@ -17,11 +17,7 @@ namespace threshold = tintmeter::threshold;
 namespace {
 
 int write(const char* path) {
-    threshold::Counts design{};
-    for (std::size_t k = 0; k < threshold::kLevelCount; ++k) {
-        design[k] = {5.0 * static_cast<double>(k), 10, 0};
-    }
-    const std::vector<threshold::Counts> designs(1000, design);
+    const std::vector<threshold::Counts> designs(1000, threshold::everyLevel(10));
     threshold::Generator generator(2027);
     const auto counts = threshold::simulateClass(designs, threshold::Curve::Logistic,
                                                  {33, 0.2, 1.0, 0.02, 0.05}, generator);

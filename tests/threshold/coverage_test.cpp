@@ -20,11 +20,7 @@ TEST(BootstrapCoverage, TheThresholdIntervalHoldsTheTruthForNinetyTwoToNinetyEig
     constexpr int kSamples = 500;
     // A curve rising from 25 % to 75 % over ten levels, two of the steps between images.
     const Parameters truth{31, 2 * std::log(3.0) / 10, 0};
-    Counts design{};
-    for (std::size_t k = 0; k < kLevelCount; ++k) {
-        design[k].level = 5.0 * static_cast<double>(k);
-        design[k].answered = 10;
-    }
+    const Counts design = everyLevel(10);
     Generator observers(2026);
     int held = 0;
     for (int observer = 0; observer < kObservers; ++observer) {

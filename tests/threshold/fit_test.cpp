@@ -10,16 +10,6 @@
 namespace tintmeter::threshold {
 namespace {
 
-// Every level answered `runs` times, no answers yet.
-Counts design(int runs) {
-    Counts counts{};
-    for (std::size_t k = 0; k < kLevelCount; ++k) {
-        counts[k].level = 5.0 * static_cast<double>(k);
-        counts[k].answered = runs;
-    }
-    return counts;
-}
-
 // Parameters of a curve given by its threshold and its spread (the levels from 25 % to 75 %).
 Parameters curveOf(Curve curve, double threshold, double spread, double lapse) {
     const double quartile = curve == Curve::Logistic ? std::log(3.0) : 0.6744897501960817;
@@ -58,7 +48,7 @@ TEST(Fit, TenRunsFromAKnownCurveHoldItsThresholdAndSlopeWithinTheirIntervals) {
         Generator generator(o.seed);
         int thresholdHeld = 0, slopeHeld = 0;
         for (int set = 0; set < kDataSets; ++set) {
-            const Counts counts = simulate(design(10), o.curve, truth, generator);
+            const Counts counts = simulate(everyLevel(10), o.curve, truth, generator);
             const Fit fit = fitPsychometric(counts, options);
             const Bootstrap b = bootstrap(counts, fit, options, {400, 1});
             thresholdHeld += b.threshold.lower <= o.threshold && o.threshold <= b.threshold.upper;
@@ -80,7 +70,7 @@ TEST(Fit, ManyRunsFromAKnownCurveGiveItsParametersClosely) {
         SCOPED_TRACE(o.name);
         const Parameters truth = curveOf(o.curve, o.threshold, o.spread, o.lapse);
         Generator generator(o.seed);
-        const Counts counts = simulate(design(2000), o.curve, truth, generator);
+        const Counts counts = simulate(everyLevel(2000), o.curve, truth, generator);
         const Fit fit = fitPsychometric(counts, {o.curve, o.fitLapse});
         EXPECT_NEAR(fit.parameters.threshold, o.threshold, 0.3);
         EXPECT_NEAR(fit.slope / slopeAtThreshold(o.curve, truth), 1, 0.05);
@@ -95,7 +85,7 @@ TEST(Fit, LogisticFitSolvesTheLikelihoodEquations) {
     // Without a lapse the logistic's maximum is where observed and fitted Y balance, in total
     // and weighted by level; a fitter stopping short or at a wrong point breaks both.
     const Counts counts = [] {
-        Counts c = design(10);
+        Counts c = everyLevel(10);
         const int yes[] = {0, 1, 0, 1, 2, 4, 3, 7, 8, 9, 10, 9, 10};
         for (std::size_t k = 0; k < kLevelCount; ++k) {
             c[k].yes = yes[k];
@@ -120,7 +110,7 @@ TEST(Fit, LapseStaysWithinItsBound) {
     // A fifth of the answers at random: far more than the bound allows.
     const Parameters truth{30, 0.3, 0.1};
     Generator generator(3);
-    const Counts counts = simulate(design(200), Curve::Logistic, truth, generator);
+    const Counts counts = simulate(everyLevel(200), Curve::Logistic, truth, generator);
     const Fit fit = fitPsychometric(counts, {Curve::Logistic, true});
     EXPECT_NEAR(fit.parameters.lapse, kMaxLapse, 1e-4);
     EXPECT_NEAR(fit.parameters.threshold, 30, 1);
@@ -130,7 +120,7 @@ TEST(Fit, LapseStaysWithinItsBound) {
 
 TEST(Bootstrap, RepeatsForASeedAndVariesBetweenSeeds) {
     Generator generator(5);
-    const Counts counts = simulate(design(10), Curve::Logistic, {30, 0.2, 0}, generator);
+    const Counts counts = simulate(everyLevel(10), Curve::Logistic, {30, 0.2, 0}, generator);
     const Fit fit = fitPsychometric(counts, {});
     const Bootstrap first = bootstrap(counts, fit, {}, {500, 7});
     const Bootstrap again = bootstrap(counts, fit, {}, {500, 7});
@@ -147,14 +137,14 @@ TEST(Bootstrap, DevianceIsRarelySignificantForTheRightCurveAndAlwaysForAWrongOne
     Generator generator(9);
     int significant = 0;
     for (int set = 0; set < 40; ++set) {
-        const Counts good = simulate(design(20), Curve::Logistic, {30, 0.25, 0}, generator);
+        const Counts good = simulate(everyLevel(20), Curve::Logistic, {30, 0.25, 0}, generator);
         const Fit fit = fitPsychometric(good, {});
         significant += bootstrap(good, fit, {}, {200, 1}).devianceP < 0.05 ? 1 : 0;
     }
     EXPECT_LE(significant, 6);
 
     // Y at the middle levels only: no rising curve comes near it.
-    Counts bad = design(20);
+    Counts bad = everyLevel(20);
     const int yes[] = {0, 0, 1, 2, 6, 12, 18, 19, 14, 8, 12, 19, 20};
     for (std::size_t k = 0; k < kLevelCount; ++k) {
         bad[k].yes = yes[k];

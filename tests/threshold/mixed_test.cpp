@@ -20,15 +20,6 @@
 namespace tintmeter::threshold {
 namespace {
 
-Counts design(int runs) {
-    Counts d{};
-    for (std::size_t k = 0; k < kLevelCount; ++k) {
-        d[k].level = 5.0 * static_cast<double>(k);
-        d[k].answered = runs;
-    }
-    return d;
-}
-
 // The classes the model is checked on: how many observers of how many runs, drawn from which
 // group, and what is done to them after.
 struct ClassCase {
@@ -52,9 +43,9 @@ const ClassCase kClasses[] = {
 
 std::vector<ObserverCounts> makeClass(const ClassCase& c, std::uint64_t seed,
                                       std::vector<Parameters>* drawn = nullptr) {
-    std::vector<ObserverCounts> designs(static_cast<std::size_t>(c.observers), design(c.runs));
+    std::vector<ObserverCounts> designs(static_cast<std::size_t>(c.observers), everyLevel(c.runs));
     if (c.oneRunObserver) {
-        designs[0] = design(1);
+        designs[0] = everyLevel(1);
     }
     Generator generator(seed);
     std::vector<ObserverCounts> counts = simulateClass(designs, c.curve, c.truth, generator, drawn);
@@ -151,7 +142,7 @@ TEST(MixedModel, ObserversOfFewRunsLieCloserToTheirTruthGivenTheGroupThanAlone) 
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         std::vector<ObserverCounts> designs;
         for (int i = 0; i < 20; ++i) {
-            designs.push_back(design(i % 2 == 0 ? 2 : 12));
+            designs.push_back(everyLevel(i % 2 == 0 ? 2 : 12));
         }
         Generator generator(seed);
         std::vector<Parameters> drawn;

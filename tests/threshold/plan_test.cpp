@@ -154,14 +154,6 @@ std::vector<Run> runsOf(const Counts& counts, int runs) {
     return out;
 }
 
-Counts designOf(int runs) {
-    Counts design{};
-    for (std::size_t k = 0; k < kLevelCount; ++k) {
-        design[k] = {static_cast<double>(experiment::kLevels[k].stimulusLevel), runs, 0};
-    }
-    return design;
-}
-
 // The check by simulation: studies of a design analysed as a lab would analyse them, their
 // intervals' mean width against the plan's for that design. The intervals come out some 8 %
 // wider than the plan, as intervals each study estimates from its own answers do; a width of
@@ -176,7 +168,7 @@ TEST(PlanCheckedBySimulation, AnObserversBootstrapIntervalsAreAsWideAsPlanned) {
     double sum = 0;
     int placed = 0;
     for (int s = 0; s < kStudies; ++s) {
-        const Counts counts = simulate(designOf(kRuns), Curve::Logistic, truth.parameters,
+        const Counts counts = simulate(everyLevel(kRuns), Curve::Logistic, truth.parameters,
                                        generator);
         const Analysis analysis =
             analyse(runsOf(counts, kRuns), {}, {200, static_cast<std::uint64_t>(s + 1)});
@@ -194,7 +186,7 @@ TEST(PlanCheckedBySimulation, AClassesProfileIntervalsAreAsWideAsPlanned) {
     constexpr int kObservers = 20, kRuns = 10, kStudies = 20;
     const Plan plan = planClass(classFit(kSpreadClass), {100, 1, 2, {kRuns}, {kObservers}});
     ASSERT_TRUE(plan.cells[0].width);
-    const std::vector<ObserverCounts> designs(kObservers, designOf(kRuns));
+    const std::vector<ObserverCounts> designs(kObservers, everyLevel(kRuns));
     Generator generator(2024);
     double sum = 0;
     int placed = 0;
