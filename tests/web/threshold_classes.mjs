@@ -43,8 +43,10 @@ export function pluginClass(seed, observers, runs, labelled = true) {
 // A class whose observers differ, as the mixed model takes them: each one's logistic has its own
 // threshold, normal about 30 levels with a spread of `spread`, and its own scale, 6 levels times
 // e to a normal of sd 0.3 (slopes from about half to twice the typical one). runsOf(o) gives
-// observer o's number of runs, so a class may hold an observer of one run.
-export function differingClass(seed, observers, runsOf, { spread = 4 } = {}) {
+// observer o's number of runs, so a class may hold an observer of one run. With `jitter`, each
+// observer's logit at each level is moved once more by a normal of that sd: observers who vary
+// from level to level more than their curve allows, overdispersed.
+export function differingClass(seed, observers, runsOf, { spread = 4, jitter = 0 } = {}) {
     const random = generator(seed);
     const normal = () => { // Box-Muller; 1 - u keeps the logarithm finite
         const u = 1 - random(), v = random();
@@ -55,9 +57,14 @@ export function differingClass(seed, observers, runsOf, { spread = 4 } = {}) {
         const threshold = 30 + spread * normal();
         const scale = 6 * Math.exp(0.3 * normal());
         const runs = typeof runsOf === 'function' ? runsOf(o) : runsOf;
+        const shifts = new Map();
+        for (let level = 0; level <= 60; level += 5) {
+            shifts.set(level, jitter > 0 ? jitter * normal() : 0);
+        }
         for (let r = 0; r < runs; ++r) {
             text += `${name(o, observers)}: ` +
-                run(random, level => 1 / (1 + Math.exp(-(level - threshold) / scale))) + '\n';
+                run(random, level => 1 / (1 + Math.exp(-(level - threshold) / scale - shifts.get(level)))) +
+                '\n';
         }
     }
     return text;

@@ -169,6 +169,8 @@ const cases = [
         options: { model: 'summary' }, differsFrom: 'class, default' },
     { name: 'the mixed model: 30 observers of 6 runs, each with a threshold and slope of their own',
         text: differingClass(30, 30, 6), options: {} },
+    { name: 'the mixed model: 24 overdispersed observers of 10 runs', options: {},
+        text: differingClass(24, 24, 10, { jitter: 0.8 }) },
     { name: 'the mixed model: 200 observers of 10 runs, 100 samples', text: differingClass(200, 200, 10),
         options: { samples: '100' } },
     { name: 'the mixed model asked for below six observers, one of them of a single run, --model mixed',
