@@ -51,20 +51,16 @@ bool findStep(const Counts& counts, std::size_t& lastNo, std::size_t& firstYes) 
 
 } // namespace
 
-Analysis analyse(const std::vector<Run>& runs, const FitOptions& fitOptions,
-                 const BootstrapOptions& bootstrapOptions) {
+Analysis analyseCounts(const Counts& counts, const FitOptions& fitOptions) {
     Analysis analysis;
-    analysis.counts = countAnswers(runs);
-    analysis.runs = static_cast<int>(runs.size());
+    analysis.counts = counts;
     analysis.fitOptions = fitOptions;
-    analysis.bootstrapOptions = bootstrapOptions;
     int answered = 0, yes = 0, levels = 0;
     for (const LevelCount& c : analysis.counts) {
         answered += c.answered;
         yes += c.yes;
         levels += c.answered > 0 ? 1 : 0;
     }
-    analysis.passedOver = analysis.runs * static_cast<int>(kLevelCount) - answered;
 
     if (answered == 0) {
         analysis.verdict = Verdict::NoAnswers;
@@ -88,7 +84,21 @@ Analysis analyse(const std::vector<Run>& runs, const FitOptions& fitOptions,
         analysis.fit.reset();
     } else if (threshold < kLowestLevel || threshold > kHighestLevel) {
         analysis.verdict = Verdict::OutsideLevels;
-    } else {
+    }
+    return analysis;
+}
+
+Analysis analyse(const std::vector<Run>& runs, const FitOptions& fitOptions,
+                 const BootstrapOptions& bootstrapOptions) {
+    Analysis analysis = analyseCounts(countAnswers(runs), fitOptions);
+    analysis.runs = static_cast<int>(runs.size());
+    analysis.bootstrapOptions = bootstrapOptions;
+    int answered = 0;
+    for (const LevelCount& c : analysis.counts) {
+        answered += c.answered;
+    }
+    analysis.passedOver = analysis.runs * static_cast<int>(kLevelCount) - answered;
+    if (analysis.verdict == Verdict::Placed) {
         analysis.bootstrap =
             bootstrap(analysis.counts, *analysis.fit, fitOptions, bootstrapOptions);
     }
@@ -156,8 +166,7 @@ std::string report(const Analysis& analysis) {
 
     const Fit& fit = *analysis.fit;
     const FitOptions& options = analysis.fitOptions;
-    out += format("\nfit: %s, maximum likelihood, ",
-                  options.curve == Curve::Logistic ? "logistic" : "cumulative normal");
+    out += format("\nfit: %s, maximum likelihood, ", curveName(options.curve));
     out += options.fitLapse ? format("lapse rate fitted within 0 to %.2f\n", kMaxLapse)
                             : std::string("lapse rate fixed at 0\n");
     out += format("threshold (50 %% Y)   level %.1f", fit.parameters.threshold);

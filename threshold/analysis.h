@@ -36,6 +36,10 @@ struct Analysis {
 Analysis analyse(const std::vector<Run>& runs, const FitOptions& fitOptions,
                  const BootstrapOptions& bootstrapOptions);
 
+// All of analyse() but the bootstrap, from counts: whether and where they place a threshold, as
+// a plan's simulated studies are judged. runs and passedOver are left at 0.
+Analysis analyseCounts(const Counts& counts, const FitOptions& fitOptions);
+
 // Why there is no threshold, in one sentence; empty for Verdict::Placed.
 std::string verdictText(const Analysis& analysis);
 

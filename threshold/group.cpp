@@ -71,10 +71,6 @@ std::string padded(const std::string& text, int width) {
            std::string(static_cast<std::size_t>(std::max(0, width - characterCount(text))), ' ');
 }
 
-std::string curveName(const FitOptions& options) {
-    return options.curve == Curve::Logistic ? "logistic" : "cumulative normal";
-}
-
 } // namespace
 
 Summary summarise(std::vector<double> thresholds, const BootstrapOptions& options) {
@@ -241,17 +237,15 @@ std::string mixedReport(const GroupAnalysis& group, int nameWidth) {
     const MixedFit& m = *group.mixed;
     std::string out = format("\nmixed model: %s, each observer's intercept and rate normal about "
                              "the group's\n",
-                             curveName(group.fitOptions).c_str());
+                             curveName(group.fitOptions.curve));
     out += format("observers            %d, every one with answers, left out above or not\n",
                   m.observers);
     if (group.fitOptions.fitLapse) {
         out += "lapse rate           none: the model has no lapse\n";
     }
     out += curveLines(m.parameters.threshold, m.threshold, m.slope, m.slopeInterval);
-    const char* unit = group.fitOptions.curve == Curve::Logistic ? "logits" : "probits";
-    out += format("\nbetween observers    intercept sd %.3f %s at level %.0f, rate sd %.4f per "
-                  "level, correlation %.2f\n",
-                  m.interceptSd, unit, kMixedCentre, m.rateSd, m.correlation);
+    out += "\nbetween observers    " +
+           spreadText(group.fitOptions.curve, {m.interceptSd, m.rateSd, m.correlation}) + "\n";
     out += format("                     thresholds spread about %.1f levels (intercept sd / "
                   "rate)\n",
                   m.interceptSd / m.parameters.rate);
@@ -321,7 +315,7 @@ std::string groupReport(const GroupAnalysis& group) {
         out += format("skipped: %d %s of the CSV repeated, as where files were joined\n",
                       group.repeatedHeaders, group.repeatedHeaders == 1 ? "header" : "headers");
     }
-    out += "fit: " + curveName(options) + ", maximum likelihood, ";
+    out += std::string("fit: ") + curveName(options.curve) + ", maximum likelihood, ";
     out += options.fitLapse ? format("lapse rate fitted within 0 to %.2f\n", kMaxLapse)
                             : std::string("lapse rate fixed at 0\n");
     out += format("bootstrap: parametric, %d samples, seed %llu, for each observer alone\n\n",
@@ -380,7 +374,7 @@ std::string groupReport(const GroupAnalysis& group) {
                   s.standardDeviation, s.lowerQuartile, s.upperQuartile);
     const PooledFit& p = *group.pooled;
     out += format("\npooled fit: %s, beta-binomial, each observer's answers at a level one block\n",
-                  curveName(options).c_str());
+                  curveName(options.curve));
     if (options.fitLapse) {
         out +=
             format("lapse rate           %.3f (the observers' mean, held)\n", p.parameters.lapse);

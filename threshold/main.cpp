@@ -71,7 +71,7 @@ std::optional<std::string> readInput(const std::string& path, std::string& text)
     // Straight into the string at its size, where a stream copied into one would hold the text
     // twice while it is read.
     file.seekg(0, std::ios::end);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    const std::streamoff size = file.tellg(); // -1 where the file cannot seek: a pipe
     file.clear();
     file.seekg(0);
     file.clear();

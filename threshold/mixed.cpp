@@ -2,6 +2,7 @@
 
 #include "threshold/boost_policy.h"
 
+#include "threshold/analysis.h"
 #include "threshold/parallel.h"
 #include "threshold/profile.h"
 
@@ -447,8 +448,9 @@ Vector5 startingPoint(std::span<const ObserverCounts> counts, Curve curve) {
     return p;
 }
 
+// dp/dx at the threshold per unit of rate: F'(0).
 double densityAtCentre(Curve curve) {
-    return curve == Curve::Logistic ? 0.25 : 1.0 / std::sqrt(2 * std::numbers::pi);
+    return slopeAtThreshold(curve, {0, 1, 0});
 }
 
 // The conditional mode and covariance of one observer's departure b = L u, given the fit.
@@ -501,6 +503,20 @@ ObserverEstimate estimate(const Observer& o, Curve curve, const Vector5& p, Vect
 
 } // namespace
 
+Spread spreadOf(const MixedParameters& p) {
+    Spread s;
+    s.interceptSd = std::abs(p.l0);
+    s.rateSd = std::hypot(p.l1, p.l2);
+    s.correlation = s.interceptSd > 0 && s.rateSd > 0 ? p.l1 / s.rateSd : 0;
+    return s;
+}
+
+std::string spreadText(Curve curve, const Spread& s) {
+    return format("intercept sd %.3f %s at level %.0f, rate sd %.4f per level, correlation %.2f",
+                  s.interceptSd, curve == Curve::Logistic ? "logits" : "probits", kMixedCentre,
+                  s.rateSd, s.correlation);
+}
+
 double mixedLogLikelihood(std::span<const ObserverCounts> observers, Curve curve,
                           const MixedParameters& parameters) {
     const std::vector<Observer> data = toObservers(observers);
@@ -533,9 +549,10 @@ MixedFit fitMixed(std::span<const ObserverCounts> counts, const MixedOptions& op
     fit.slope = p[kRate] * densityAtCentre(options.curve);
     fit.logLikelihood = -best.deviance / 2;
     fit.converged = best.converged;
-    fit.interceptSd = std::abs(p[kL0]);
-    fit.rateSd = std::hypot(p[kL1], p[kL2]);
-    fit.correlation = fit.interceptSd > 0 && fit.rateSd > 0 ? p[kL1] / fit.rateSd : 0;
+    const Spread spread = spreadOf(fit.parameters);
+    fit.interceptSd = spread.interceptSd;
+    fit.rateSd = spread.rateSd;
+    fit.correlation = spread.correlation;
     fit.singular = p[kL0] < kSingular || p[kL2] < kSingular;
 
     if (options.intervals) {

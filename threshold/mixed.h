@@ -41,6 +41,19 @@ struct MixedParameters {
     double l0 = 0, l1 = 0, l2 = 0;
 };
 
+// How the observers' departures spread, as lme4's VarCorr gives it: the standard deviations of
+// intercept and rate and their correlation (0 where either sd is 0), from the factor.
+struct Spread {
+    double interceptSd = 0;
+    double rateSd = 0;
+    double correlation = 0;
+};
+
+Spread spreadOf(const MixedParameters& parameters);
+
+// "intercept sd 1.597 logits at level 30, rate sd 0.0569 per level, correlation -0.67"
+std::string spreadText(Curve curve, const Spread& spread);
+
 struct ObserverEstimate {
     // The observer's own curve given the group's: the conditional mode of (u0, u1) added to the
     // group's, and the interval from the conditional covariance, the group's fit taken as known.

@@ -35,27 +35,6 @@ std::uint64_t studySeed(std::uint64_t seed, int observers, int runs, int study) 
     return mix(s ^ static_cast<std::uint64_t>(study));
 }
 
-// Answers no curve places a threshold in, as analyse() finds them before fitting: every answered
-// level all N or all Y and no N above a Y, which takes in all Y and all N.
-bool stepOrUniform(const Counts& counts) {
-    bool seenYes = false;
-    for (const LevelCount& c : counts) {
-        if (c.answered == 0) {
-            continue;
-        }
-        if (c.yes == 0) {
-            if (seenYes) {
-                return false;
-            }
-        } else if (c.yes == c.answered) {
-            seenYes = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<int> validGrid(const std::vector<int>& asked, const std::vector<int>& standard) {
     return asked.empty() ? standard : asked;
 }
@@ -112,10 +91,6 @@ void simulateStudies(Plan& plan, const PlanOptions& options, int fewestObservers
     }
 }
 
-std::string curveName(Curve curve) {
-    return curve == Curve::Logistic ? "logistic" : "cumulative normal";
-}
-
 std::string percent(double share) {
     const double p = 100 * share;
     return p >= 1 ? format("%.0f %%", p) : format("%.2g %%", p);
@@ -156,18 +131,14 @@ Plan planObserver(const Fit& fit, const FitOptions& fitOptions, const PlanOption
     const FitOptions refit{plan.curve, plan.fitLapse};
     simulateStudies(plan, options, 1,
                     [&](const PlanCell& cell, Generator& generator) -> std::optional<double> {
-                        const Counts counts =
-                            simulate(everyLevel(cell.runs), plan.curve, plan.observer, generator);
-                        if (stepOrUniform(counts)) {
+                        // Judged as analyse() judges the answers, but for the bootstrap.
+                        const Analysis a = analyseCounts(
+                            simulate(everyLevel(cell.runs), plan.curve, plan.observer, generator),
+                            refit);
+                        if (a.verdict != Verdict::Placed) {
                             return std::nullopt;
                         }
-                        // As analyse() fits the answers, from their own starting point.
-                        const Fit f = fitPsychometric(counts, refit);
-                        const double t = f.parameters.threshold;
-                        if (f.flattest || t < kLowestLevel || t > kHighestLevel) {
-                            return std::nullopt;
-                        }
-                        return t;
+                        return a.fit->parameters.threshold;
                     });
     return plan;
 }
@@ -181,9 +152,10 @@ Plan planClass(const MixedFit& fit, const PlanOptions& options) {
     // From the parameters rather than the fit's own figures, which a MixedFit assembled by hand
     // (a stated model to plan from) would not have.
     plan.slope = slopeAtThreshold(plan.curve, {g.threshold, g.rate, 0});
-    plan.interceptSd = std::abs(g.l0);
-    plan.rateSd = std::hypot(g.l1, g.l2);
-    plan.correlation = plan.interceptSd > 0 && plan.rateSd > 0 ? g.l1 / plan.rateSd : 0;
+    const Spread spread = spreadOf(g);
+    plan.interceptSd = spread.interceptSd;
+    plan.rateSd = spread.rateSd;
+    plan.correlation = spread.correlation;
     plan.studies = std::max(0, options.studies);
     plan.seed = options.seed;
     plan.observers = validGrid(options.observers, kClassPlanObservers);
@@ -230,19 +202,16 @@ std::string planReport(const Plan& plan) {
     if (plan.kind == PlanKind::Observer) {
         const Parameters& p = plan.observer;
         out += format("the fitted curve: %s, threshold %.1f, slope %.3f, ",
-                      curveName(plan.curve).c_str(), p.threshold, plan.slope);
+                      curveName(plan.curve), p.threshold, plan.slope);
         out += plan.fitLapse ? format("lapse rate %.3f, fitted again in each study\n", p.lapse)
                              : std::string("lapse rate fixed at 0\n");
         out += "width: of the 95 % interval of the observer's threshold, in levels, expected as "
                "2 x 1.96 standard deviations of the studies' estimates; every run answers each "
                "level once\n\n";
     } else {
-        const char* unit = plan.curve == Curve::Logistic ? "logits" : "probits";
-        out += format("the fitted mixed model: %s, threshold %.1f, slope %.3f, between observers "
-                      "intercept sd %.3f %s at level %.0f, rate sd %.4f per level, correlation "
-                      "%.2f\n",
-                      curveName(plan.curve).c_str(), plan.group.threshold, plan.slope,
-                      plan.interceptSd, unit, kMixedCentre, plan.rateSd, plan.correlation);
+        out += format("the fitted mixed model: %s, threshold %.1f, slope %.3f, between observers ",
+                      curveName(plan.curve), plan.group.threshold, plan.slope);
+        out += spreadText(plan.curve, {plan.interceptSd, plan.rateSd, plan.correlation}) + "\n";
         out += "width: of the 95 % interval of the group's threshold, in levels, expected as "
                "2 x 1.96 standard deviations of the studies' estimates; every run answers each "
                "level once\n\n";

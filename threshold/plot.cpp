@@ -48,7 +48,7 @@ std::string title(const Analysis& analysis) {
 std::string legend(const Analysis& analysis) {
     std::string text = "points: proportion Y, area by answers counted";
     if (analysis.fit) {
-        text += analysis.fitOptions.curve == Curve::Logistic ? "; logistic" : "; cumulative normal";
+        text += std::string("; ") + curveName(analysis.fitOptions.curve);
     }
     return text;
 }

@@ -11,6 +11,10 @@
 
 namespace tintmeter::threshold {
 
+const char* curveName(Curve curve) {
+    return curve == Curve::Logistic ? "logistic" : "cumulative normal";
+}
+
 double logCdf(Curve curve, double z) {
     switch (curve) {
     case Curve::Logistic:

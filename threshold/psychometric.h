@@ -37,6 +37,8 @@ struct Parameters {
     double lapse = 0;
 };
 
+// "logistic" or "cumulative normal", as the reports name the curve.
+const char* curveName(Curve curve);
 double curveCdf(Curve curve, double z);
 // log F(z), exact far into the lower tail, where the steepest curves the fit tries put levels
 // some hundreds of units of z from the threshold.
