@@ -106,6 +106,29 @@ def srgb_decode(u):
 
 TOE = np.float32(0.012)   # the width of the soft black point, in the white's units
 FOOT = np.float32(0.01)  # where the contrast curve's foot bends into a straight line
+# Half the width of the knee over which the shoulder bends into white, in the white's units.
+KNEE = np.float32(0.12)
+# The light a corner of the frame gets from the lens, against the middle's.
+CORNER_LIGHT = 0.90
+
+
+def vignette(shape):
+    """The lens's fall-off, as each pixel's share of the middle's light: a cosine-fourth law
+    scaled so the corners get CORNER_LIGHT. Rows and columns are the whole frame's (a band or
+    region is rendered as a whole frame, black outside it), so a part maps as the whole would."""
+    h, w = shape[:2]
+    y = (np.arange(h, dtype=np.float32) + 0.5) / h * 2 - 1
+    x = (np.arange(w, dtype=np.float32) + 0.5) / w * 2 - 1
+    r2 = (y[:, None] ** 2 + x[None, :] ** 2) / 2   # 1 in the corners
+    k = np.float32(CORNER_LIGHT ** -0.5 - 1)         # cos^4 of atan(t) is (1 + t^2)^-2
+    return ((1 + k * r2) ** -2)[..., None]
+
+
+def soft_white(x):
+    """A camera's shoulder: light rolls into white over a knee, its slope falling smoothly to
+    nothing, rather than running on unbent until it is cut off at white."""
+    bend = x - (x - (1 - KNEE)) ** 2 / (4 * KNEE)
+    return np.where(x <= 1 - KNEE, x, np.where(x >= 1 + KNEE, np.float32(1), bend))
 
 
 def tone_curve(linear, p):
@@ -119,7 +142,7 @@ def tone_curve(linear, p):
     # shadows into speckle, a pixel black in red and blue beside one that is not.
     x = TOE * np.logaddexp(np.float32(0), (x - black) / TOE) / (1 - black)
     # A print's shoulder: highlights roll off toward white instead of piling up just below it.
-    x = np.clip(x * np.float32(1 + shoulder) / (1 + np.float32(shoulder) * x), 0, 1)
+    x = soft_white(np.maximum(x * np.float32(1 + shoulder) / (1 + np.float32(shoulder) * x), 0))
     c = np.float32(contrast)
     x = ((x + FOOT) ** c - FOOT ** c) / ((1 + FOOT) ** c - FOOT ** c)
     return np.rint(255 * srgb_encode(x)).astype(np.int32)
@@ -296,7 +319,9 @@ def compare(picture, path, x0, y0, x1, y1):
 
 def main():
     args = parse_args()
+    # The lens darkens the corners before the light reaches the film, so before the curve.
     beauty = load_pass(args.passes, "beauty")
+    beauty = beauty * vignette(beauty.shape).astype(beauty.dtype)
     cover = np.zeros(beauty.shape[:2] + (9,), np.float32)
     for name, labels in COVER_PASSES.items():
         data = load_pass(args.passes, name)

@@ -15,6 +15,7 @@ Sizes are in metres: a dish 20 cm across, strawberries 3.6 to 5.8 cm long.
 
 import argparse
 import math
+import os
 import random
 import sys
 import time
@@ -290,6 +291,10 @@ def skin_material():
     shoulder = m.mix(ripe, tip, (0.0006, 0.60, 0.055, 1.0))
     round_seed = m.math("MULTIPLY", m.smooth(0.05, 0.55, pit), 0.35)
     colour = m.mix(round_seed, shoulder, (0.0004, 0.50, 0.050, 1.0))
+    # Where the fruit under the skin is thin, toward the tip and round the calyx's hollow, light
+    # comes back through it less deepened: the green is brighter there.
+    thin = m.math("SUBTRACT", 1.0, m.smooth(0.15, 0.7, attribute(m, "thick")))
+    colour = m.mix(m.math("MULTIPLY", thin, 0.55), colour, (0.0006, 0.66, 0.060, 1.0))
     # The skin between the pits is not smooth: fine cells and wrinkles under the coat.
     fine = m.node("ShaderNodeTexNoise", Scale=1400.0, Detail=2.0)
     m.set(fine.inputs["Vector"], shift.outputs[0])
@@ -323,7 +328,9 @@ def seed_material():
                                          (0.7, (0.0015, 0.30, 0.070))])
     colour = m.mix(m.math("MULTIPLY", info.outputs["Random"], 0.4), colour,
                    (0.0005, 0.12, 0.020, 1.0))
-    bsdf = principled(m, **{"Roughness": 0.35, "Specular": 0.4})
+    # Hard and smooth: each catches a small highlight of its own.
+    bsdf = principled(m, **{"Roughness": 0.3, "Specular": 0.5, "Clearcoat": 0.6,
+                            "Clearcoat Roughness": 0.08})
     m.set(bsdf.inputs["Base Color"], colour)
     m.surface(bsdf.outputs[0])
     m.cover({SEED: 1.0})
@@ -339,55 +346,86 @@ def flesh_material():
     m.set(warp.inputs["Vector"], coords)
     wobble = m.math("MULTIPLY", m.math("SUBTRACT", warp.outputs["Fac"], 0.5), 0.22)
     out = m.math("ADD", m.math("ABSOLUTE", across), wobble)
-    # A pale pith up the middle, narrow near the tip and broad under the calyx, its edge uneven;
-    # vascular strands leave it and run out and up to the achenes at the skin, each a pale
-    # thread; the flesh deepens in colour toward the skin, deepest just under it.
+    # The pith up the middle, narrow near the tip and broad under the calyx: no pale wedge with
+    # an edge but a soft, uneven core that fades into the flesh, its width swelling and pinching
+    # along it, loose and a little translucent, paler in some of its cells than in others.
+    swell = m.node("ShaderNodeTexNoise", Scale=45.0, Detail=2.0, Roughness=0.5)
+    m.set(swell.inputs["Vector"], coords)
     pith_w = m.math("MULTIPLY", m.smooth(0.05, 0.45, along),
-                    m.math("ADD", 0.08, m.math("MULTIPLY", m.smooth(0.3, 1.0, along), 0.14)))
-    pith = m.math("SUBTRACT", 1.0, m.smooth(m.math("SUBTRACT", pith_w, 0.04),
-                                            m.math("ADD", pith_w, 0.10), out))
-    # The strands fan out from the middle of the pith, up toward the calyx above it and down
-    # toward the tip below, each wavering and fading in and out on its way.
+                    m.math("ADD", 0.06, m.math("MULTIPLY", m.smooth(0.3, 1.0, along), 0.13)))
+    pith_w = m.math("MULTIPLY", pith_w, m.math("ADD", 0.55,
+                                               m.math("MULTIPLY", swell.outputs["Fac"], 0.9)))
+    pith = m.math("SUBTRACT", 1.0, m.smooth(m.math("MULTIPLY", pith_w, 0.4),
+                                            m.math("ADD", pith_w, 0.12), out))
+    cells = m.node("ShaderNodeTexVoronoi", Scale=700.0, Randomness=1.0)
+    m.set(cells.inputs["Vector"], coords)
+    pith = m.math("MULTIPLY", pith, m.math("ADD", 0.55, m.math(
+        "MULTIPLY", m.smooth(0.0, 0.5, cells.outputs["Distance"]), 0.45)))
+    # Vascular strands run from the pith out and up to the achenes at the skin: each a thin,
+    # translucent thread in the flesh, wandering and unevenly spaced, fading in and out; the
+    # lines where a slow noise over their direction crosses its middle value.
     fan = m.math("ARCTAN2", m.math("SUBTRACT", along, 0.5),
                  m.math("MULTIPLY", m.math("ABSOLUTE", across), 0.7))
-    strands_n = m.node("ShaderNodeTexNoise", Scale=55.0, Detail=3.0)
-    m.set(strands_n.inputs["Vector"], coords)
-    wave = m.math("SINE", m.math("ADD", m.math("MULTIPLY", fan, 80.0),
-                                 m.math("MULTIPLY", strands_n.outputs["Fac"], 9.0)))
+    place = m.node("ShaderNodeCombineXYZ")
+    m.set(place.inputs[0], m.math("MULTIPLY", fan, 7.0))
+    m.set(place.inputs[1], m.math("MULTIPLY", out, 1.3))
+    m.set(place.inputs[2], m.math("MULTIPLY", m.math("SIGN", across), 3.0))
+    lines = m.node("ShaderNodeTexNoise", Scale=1.0, Detail=2.0, Roughness=0.45)
+    m.set(lines.inputs["Vector"], place.outputs[0])
+    off = m.math("ABSOLUTE", m.math("SUBTRACT", lines.outputs["Fac"], 0.5))
     fade = m.node("ShaderNodeTexNoise", Scale=90.0, Detail=2.0)
     m.set(fade.inputs["Vector"], coords)
-    strand = m.math("MULTIPLY", m.smooth(0.78, 0.97, wave),
-                    m.math("MULTIPLY", m.smooth(pith_w, m.math("ADD", pith_w, 0.2), out),
-                           m.math("SUBTRACT", 1.0, m.smooth(0.82, 0.96, out))))
-    strand = m.math("MULTIPLY", strand, m.smooth(0.35, 0.6, fade.outputs["Fac"]))
+    strand = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.004, 0.02, off)),
+                    m.math("MULTIPLY", m.smooth(pith_w, m.math("ADD", pith_w, 0.25), out),
+                           m.math("SUBTRACT", 1.0, m.smooth(0.84, 0.97, out))))
+    strand = m.math("MULTIPLY", strand, m.smooth(0.3, 0.6, fade.outputs["Fac"]))
     mottle = m.node("ShaderNodeTexNoise", Scale=300.0, Detail=2.0)
     m.set(mottle.inputs["Vector"], coords)
     inner = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.5), (0.010, 0.36, 0.070, 1.0),
                   (0.006, 0.30, 0.050, 1.0))
     deep = m.mix(m.smooth(0.35, 0.97, out), inner, (0.0005, 0.22, 0.016, 1.0))
-    pale = (0.05, 0.46, 0.19, 1.0)
-    colour = m.mix(m.math("MAXIMUM", m.math("MULTIPLY", pith, m.math(
-        "ADD", 0.65, m.math("MULTIPLY", mottle.outputs["Fac"], 0.35))),
-        m.math("MULTIPLY", strand, 0.45)), deep, pale)
+    # The rim: a thin line of skin, and in it the achenes the knife cut through, small pale
+    # dots each a little apart from the next.
+    rim_seeds = m.node("ShaderNodeTexVoronoi", Scale=420.0, Randomness=0.8)
+    m.set(rim_seeds.inputs["Vector"], coords)
+    cut_seed = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.06, 0.16, rim_seeds.outputs[
+        "Distance"])), m.math("MULTIPLY", m.smooth(0.90, 0.95, out),
+                              m.math("SUBTRACT", 1.0, m.smooth(0.985, 1.0, out))))
+    skin_line = m.smooth(0.975, 1.0, out)
+    deep = m.mix(skin_line, deep, (0.0003, 0.17, 0.012, 1.0))
+    # Strands are the flesh seen through: a little paler and clearer, not painted lines.
+    pale = (0.08, 0.50, 0.26, 1.0)
+    clear = (0.05, 0.46, 0.20, 1.0)
+    colour = m.mix(m.math("MULTIPLY", strand, 0.5), deep, clear)
+    colour = m.mix(m.math("MULTIPLY", pith, m.math(
+        "ADD", 0.6, m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))), colour, pale)
+    colour = m.mix(cut_seed, colour, (0.07, 0.44, 0.24, 1.0))
     # A knife leaves no plane in soft fruit: the face is torn into shallow ridges and hollows,
-    # and the juice over it gathers in beads that break the sheen.
+    # the pith's loose cells sit a little proud, and the juice over it gathers in beads and
+    # dries in patches, so the sheen breaks into many small highlights.
     torn = m.node("ShaderNodeTexNoise", Scale=35.0, Detail=6.0, Roughness=0.65)
     m.set(torn.inputs["Vector"], coords)
-    beads = m.node("ShaderNodeTexVoronoi", Scale=160.0)
+    beads = m.node("ShaderNodeTexVoronoi", Scale=220.0, Randomness=1.0)
     m.set(beads.inputs["Vector"], coords)
     bump = m.node("ShaderNodeBump", Strength=1.0, Distance=0.0006)
-    height = m.math("ADD", m.math("MULTIPLY", strand, 0.5),
+    height = m.math("ADD", m.math("MULTIPLY", pith, 0.35),
                     m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))
+    height = m.math("ADD", height, m.math("MULTIPLY", cut_seed, 0.3))
     m.set(bump.inputs["Height"],
           m.math("ADD", height, m.math("MULTIPLY", torn.outputs["Fac"], 1.2)))
-    wet = m.node("ShaderNodeBump", Strength=0.5, Distance=0.0004)
-    m.set(wet.inputs["Height"],
-          m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.5, beads.outputs["Distance"])))
+    dry = m.node("ShaderNodeTexNoise", Scale=60.0, Detail=3.0)
+    m.set(dry.inputs["Vector"], coords)
+    juice = m.smooth(0.35, 0.60, dry.outputs["Fac"])
+    bead = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.45,
+                                                              beads.outputs["Distance"])), juice)
+    wet = m.node("ShaderNodeBump", Strength=0.8, Distance=0.0004)
+    m.set(wet.inputs["Height"], bead)
     m.set(wet.inputs["Normal"], bump.outputs[0])
     # Cut flesh is wet: a clear, sharp sheen over a translucent body.
     bsdf = principled(m, **{"Roughness": 0.35, "Specular": 0.5, "Subsurface": 1.0,
-                            "Subsurface Radius": (0.0008, 0.005, 0.002), "Clearcoat": 0.8,
-                            "Clearcoat Roughness": 0.06})
+                            "Subsurface Radius": (0.0008, 0.005, 0.002),
+                            "Clearcoat Roughness": 0.04})
+    m.set(bsdf.inputs["Clearcoat"], m.math("ADD", 0.25, m.math("MULTIPLY", juice, 0.75)))
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
     m.set(bsdf.inputs["Normal"], bump.outputs[0])
@@ -397,7 +435,7 @@ def flesh_material():
     return m.mat
 
 
-def leaf_material(name, label, colour, veins):
+def leaf_material(name, label, colour, veins, fibres=False):
     m = Nodes(name)
     uv = m.xyz(m.node("ShaderNodeTexCoord").outputs["UV"])
     # u runs from the leaf's base to its tip, v across it: a midrib and side veins that leave it
@@ -414,6 +452,17 @@ def leaf_material(name, label, colour, veins):
     tinted = m.mix(m.math("MULTIPLY", vein, 0.5), base, (0.05, 0.32, 0.20, 1.0))
     bump = m.node("ShaderNodeBump", Strength=0.4, Distance=0.0003)
     m.set(bump.inputs["Height"], vein)
+    if fibres:
+        # A stem is a bundle of fibres: fine streaks along it, paler and darker, each a ridge.
+        # It rises along the berry's axis, so the streaks run up the object's z.
+        stretch = m.node("ShaderNodeMapping", Scale=(2500.0, 2500.0, 90.0))
+        m.set(stretch.inputs["Vector"], m.node("ShaderNodeTexCoord").outputs["Object"])
+        fibre = m.node("ShaderNodeTexNoise", Scale=1.0, Detail=3.0, Roughness=0.6)
+        m.set(fibre.inputs["Vector"], stretch.outputs[0])
+        streak = m.smooth(0.3, 0.7, fibre.outputs["Fac"])
+        tinted = m.mix(m.math("MULTIPLY", streak, 0.6), tinted, (0.05, 0.30, 0.17, 1.0))
+        bump = m.node("ShaderNodeBump", Strength=0.5, Distance=0.0002)
+        m.set(bump.inputs["Height"], streak)
     bsdf = principled(m, **{"Roughness": 0.45, "Specular": 0.4, "Subsurface": 0.3,
                             "Subsurface Radius": (0.0003, 0.001, 0.0006)})
     m.set(bsdf.inputs["Base Color"], tinted)
@@ -584,8 +633,8 @@ def pitted(rows, seeds, spacing):
     shoulder, and the fine unevenness of real skin between them. Returns the moved rows and,
     for each point, how near it lies to its achene (1 at the middle of a pit, 0 beyond it)."""
     tree = kdtree.KDTree(len(seeds))
-    for k, (p, _, _, _) in enumerate(seeds):
-        tree.insert(p, k)
+    for k, seed in enumerate(seeds):
+        tree.insert(seed[0], k)
     tree.balance()
     pit_r = min(0.30 * spacing, 0.0011)
     moved, near = [], []
@@ -613,15 +662,30 @@ def pitted(rows, seeds, spacing):
     return moved, near
 
 
+def varied(name, seeds):
+    """No two achenes alike: each its own size, turned a little off the line to the tip, and
+    sitting proud of the skin or sunk deep in its pit (a proud one in a shallower pit). From a
+    random stream of the berry's own, so the shared one, and the heap, go on as before.
+    Each seed becomes (point, normal, down, pit depth, size, turn, sink, lean)."""
+    own = random.Random(f"{name} achenes")
+    out = []
+    for p, n, down, depth in seeds:
+        sink = own.uniform(0.0, 1.0) ** 0.8        # 0 proud, 1 deep in its pit
+        out.append((p, n, down, depth * (0.55 + 0.65 * sink), own.uniform(0.75, 1.3),
+                    own.uniform(-0.45, 0.45), sink, own.uniform(0.1, 0.6)))
+    return out
+
+
 def make_achenes(name, seeds, spacing, mats):
     """Every achene a small seed, seated in its pit with its point toward the berry's tip."""
     bm = bmesh.new()
-    length, width = ACHENE
-    for p, n, down, depth in seeds:
+    for p, n, down, depth, size, turn, sink, tilt in seeds:
+        length, width = ACHENE[0] * size, ACHENE[1] * size
+        down = Matrix.Rotation(turn, 3, n) @ down
         side = n.cross(down).normalized()
         down = side.cross(n).normalized()
-        lean = (n + down * 0.35).normalized()
-        seat = p - n * (depth * PIT_DEPTH * 0.6)
+        lean = (n + down * tilt).normalized()
+        seat = p - n * (depth * PIT_DEPTH * (0.05 + 0.75 * sink))
         ring = []
         for a in range(6):
             ang = 2 * math.pi * a / 6
@@ -652,7 +716,7 @@ def make_berry(rng, name, mats, halved):
     length = rng.uniform(0.036, 0.058)
     shape = BerryShape(rng, length, rng.uniform(1.0, 1.6))
     count = int(rng.uniform(150, 300) * (length / 0.05) ** 0.5)
-    seeds = achenes_of(rng, shape, count)
+    seeds = varied(name, achenes_of(rng, shape, count))
     spacing = math.sqrt(4 * math.pi * shape.radius * length * 0.55 / count)
     nu, nv = 224, 150
     if halved:
@@ -664,6 +728,10 @@ def make_berry(rng, name, mats, halved):
         rows = berry_grid(shape, nu, nv)
     rows, near = pitted(rows, seeds, spacing)
     along = [[p.z / length for p in row] for row in rows]
+    # How thick the fruit is under each point of skin, against its girth: the rows are those of
+    # berry_grid, from v = 1 / nv up.
+    thick = [[shape.profile((j + 1) / nv)[0] / shape.radius] * len(row)
+             for j, row in enumerate(rows)]
     if halved:
         for row in rows:   # the skin's edges lie in the cut, where the cut face meets them
             for p in (row[0], row[-1]):
@@ -674,6 +742,7 @@ def make_berry(rng, name, mats, halved):
     along_flat = [x for row in along for x in row] + [0.0, 1.0]
     add_attribute(skin.data, "pit", near_flat)
     add_attribute(skin.data, "along", along_flat)
+    add_attribute(skin.data, "thick", [x for row in thick for x in row] + [0.0, 0.0])
     parts = [skin, make_achenes(f"{name}_achenes", seeds, spacing, mats)]
     if halved:
         parts.append(make_cut_face(name, shape, rows, mats))
@@ -771,18 +840,29 @@ def make_calyx(rng, name, shape, mats, halved):
         sub = leaf.modifiers.new("smooth", "SUBSURF")
         sub.levels = sub.render_levels = 1
         parts.append(leaf)
+    # The stem: short, bending over as it rises, thick where it leaves the calyx and thinning
+    # to where it was snapped off. The shared stream gives its direction and length as it gave
+    # the straight stem's, so every later choice, and the heap, stay as they were; the rest
+    # comes from a stream of its own.
+    sway = Vector((rng.uniform(-1, 1), rng.uniform(-1, 1), 0))
+    height = rng.uniform(0.008, 0.018) * 0.55
+    own = random.Random(f"{name} stem")
     curve = bpy.data.curves.new(f"{name}_stem", "CURVE")
     curve.dimensions = "3D"
-    curve.bevel_depth = 0.0008
+    curve.bevel_depth = 0.0009
     curve.bevel_resolution = 3
+    curve.resolution_u = 8
     spline = curve.splines.new("BEZIER")
-    spline.bezier_points.add(2)
-    lean = Vector((rng.uniform(-1, 1), rng.uniform(-1, 1), 0)) * 0.005
-    height = rng.uniform(0.008, 0.018)
+    spline.bezier_points.add(3)
+    lean = sway.normalized() if sway.length > 1e-6 else Vector((1, 0, 0))
+    hook = own.uniform(0.35, 0.9)   # how far over it bends by its end
     p0 = Vector((0, 0, top - 0.0015))
-    points = (p0, p0 + Vector((0, 0, height * 0.5)) + lean * 0.3,
-              p0 + Vector((0, 0, height)) + lean)
-    for bp, p, r in zip(spline.bezier_points, points, (1.25, 1.0, 0.85)):
+    points = [p0]
+    for t in (0.35, 0.7, 1.0):
+        points.append(p0 + Vector((0, 0, height * t * (1 - 0.35 * hook * t * t)))
+                      + lean * (height * hook * 0.8 * t ** 2)
+                      + Vector((own.uniform(-1, 1), own.uniform(-1, 1), 0)) * 0.0004 * t)
+    for bp, p, r in zip(spline.bezier_points, points, (1.2, 0.9, 0.7, 0.5)):
         bp.co = p
         bp.radius = r
         bp.handle_left_type = bp.handle_right_type = "AUTO"
@@ -923,7 +1003,7 @@ def build_scene(rng):
     mats = {"ground": ground_material(), "board": board_material(), "dish": dish_material(),
             "skin": skin_material(), "seed": seed_material(), "flesh": flesh_material(),
             "calyx": leaf_material("calyx", CALYX, (0.012, 0.16, 0.075, 1.0), 1.0),
-            "stem": leaf_material("stem", STEM, (0.02, 0.15, 0.08, 1.0), 0.0)}
+            "stem": leaf_material("stem", STEM, (0.02, 0.15, 0.08, 1.0), 0.0, fibres=True)}
 
     mesh_object("ground", [[Vector((x, y, 0)) for x in (-3, 3)] for y in (-3, 0.19)],
                          [mats["ground"]], closed_u=False)
@@ -990,13 +1070,45 @@ def area_light(scene, name, size, energy, colour, location, aim):
     scene.collection.objects.link(obj)
 
 
+# The room round the set, lit and reflected in the glaze and the fruit's wet coat: a real
+# photographed room (an HDR light probe that Blender's data package ships under CC0, a hotel
+# room with a curtained window and ceiling downlights), so the surfaces pick up the uneven light
+# of real lamps, walls and floor rather than an even sky.
+PROBE = "interior.exr"
+# Turned about the vertical so that its brightest downlight stands front left above, where the
+# softbox is: unturned it lies 16 degrees round from the scene's x axis (51 up), the softbox
+# -129 degrees round. The window then lies on the left, low, and the second downlight front right.
+PROBE_TURN = math.radians(16.0 + 129.3)
+PROBE_STRENGTH = 0.8
+
+
+def probe_path():
+    folder = bpy.utils.system_resource("DATAFILES", path="studiolights/world")
+    path = f"{folder}/{PROBE}" if folder else ""
+    if not folder or not os.path.isfile(path):
+        sys.exit(f"scene.py: no light probe {PROBE} in Blender's data files (blender-data)")
+    return path
+
+
 def light_and_camera(scene):
     world = bpy.data.worlds.new("studio")
     world.use_nodes = True
-    bg = world.node_tree.nodes["Background"]
-    # The room around the set: a dim fill, as from a window's sky, blue-green in this world.
-    bg.inputs["Color"].default_value = (0.45, 0.88, 1.0, 1.0)
-    bg.inputs["Strength"].default_value = 0.5
+    tree = world.node_tree
+    bg = tree.nodes["Background"]
+    env = tree.nodes.new("ShaderNodeTexEnvironment")
+    env.image = bpy.data.images.load(probe_path())
+    env.image.colorspace_settings.name = "Linear"
+    env.interpolation = "Linear"
+    turn = tree.nodes.new("ShaderNodeMapping")
+    turn.inputs["Rotation"].default_value = (0.0, 0.0, PROBE_TURN)
+    tree.links.new(tree.nodes.new("ShaderNodeTexCoord").outputs["Generated"],
+                   turn.inputs["Vector"])
+    tree.links.new(turn.outputs[0], env.inputs["Vector"])
+    tree.links.new(env.outputs["Color"], bg.inputs["Color"])
+    bg.inputs["Strength"].default_value = PROBE_STRENGTH
+    # Its lamps are small and bright: sampled from a map of the probe, or they speckle.
+    world.cycles.sampling_method = "MANUAL"
+    world.cycles.sample_map_resolution = 1024
     scene.world = world
 
     area_light(scene, "softbox", (0.8, 0.6), 320.0, (1.0, 1.0, 1.0), (-0.45, -0.55, 0.65),
