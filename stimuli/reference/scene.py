@@ -5,10 +5,11 @@
 
 Writes OUT_DIR/beauty.exr (linear light) and OUT_DIR/cover_a.exr, cover_b.exr, cover_c.exr:
 for every pixel, the share of its samples that struck each kind of surface, from which the
-mask follows. finish.py turns them into the stored picture and its mask. The scene holds no
-outside data: every shape, texture and light is made here, and every random choice comes from a
-fixed seed, so the same Blender on one thread gives the same pixels (on several, Cycles differs
-from run to run in the last bits).
+mask follows. finish.py turns them into the stored picture and its mask. The scene holds one
+piece of outside data, the photographed room round it (a light probe that Blender's data files
+carry, under CC0); every shape, texture and other light is made here, and every random choice
+comes from a fixed seed, so the same Blender on one thread gives the same pixels (on several,
+Cycles differs from run to run in the last bits).
 
 Sizes are in metres: a dish 20 cm across, strawberries 3.6 to 5.8 cm long.
 """
@@ -405,7 +406,7 @@ def flesh_material():
     # dries in patches, so the sheen breaks into many small highlights.
     torn = m.node("ShaderNodeTexNoise", Scale=35.0, Detail=6.0, Roughness=0.65)
     m.set(torn.inputs["Vector"], coords)
-    beads = m.node("ShaderNodeTexVoronoi", Scale=220.0, Randomness=1.0)
+    beads = m.node("ShaderNodeTexVoronoi", Scale=650.0, Randomness=1.0)
     m.set(beads.inputs["Vector"], coords)
     bump = m.node("ShaderNodeBump", Strength=1.0, Distance=0.0006)
     height = m.math("ADD", m.math("MULTIPLY", pith, 0.35),
@@ -416,19 +417,26 @@ def flesh_material():
     dry = m.node("ShaderNodeTexNoise", Scale=60.0, Detail=3.0)
     m.set(dry.inputs["Vector"], coords)
     juice = m.smooth(0.35, 0.60, dry.outputs["Fac"])
-    bead = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.0, 0.45,
-                                                              beads.outputs["Distance"])), juice)
-    wet = m.node("ShaderNodeBump", Strength=0.8, Distance=0.0004)
+    # Each bead a small dome, round where its cell's middle is, so it catches the lights as a
+    # speck; not every cell holds one.
+    dome = m.math("SQRT", m.math("MAXIMUM", 0.0, m.math("SUBTRACT", 1.0, m.math(
+        "POWER", m.math("DIVIDE", beads.outputs["Distance"], 0.38), 2.0))))
+    held = m.math("GREATER_THAN", beads.outputs["Color"], 0.45)
+    bead = m.math("MULTIPLY", m.math("MULTIPLY", dome, held), juice)
+    wet = m.node("ShaderNodeBump", Strength=1.0, Distance=0.0003)
     m.set(wet.inputs["Height"], bead)
     m.set(wet.inputs["Normal"], bump.outputs[0])
-    # Cut flesh is wet: a clear, sharp sheen over a translucent body.
-    bsdf = principled(m, **{"Roughness": 0.35, "Specular": 0.5, "Subsurface": 1.0,
+    # Cut flesh is wet: a clear, sharp sheen over a translucent body where the juice lies, the
+    # beads under it (the clear coat alone reflects too little to break into specks), and a
+    # duller one where it has dried.
+    bsdf = principled(m, **{"Specular": 0.6, "Subsurface": 1.0,
                             "Subsurface Radius": (0.0008, 0.005, 0.002),
                             "Clearcoat Roughness": 0.04})
+    m.set(bsdf.inputs["Roughness"], m.math("SUBTRACT", 0.4, m.math("MULTIPLY", juice, 0.3)))
     m.set(bsdf.inputs["Clearcoat"], m.math("ADD", 0.25, m.math("MULTIPLY", juice, 0.75)))
     m.set(bsdf.inputs["Base Color"], colour)
     m.set(bsdf.inputs["Subsurface Color"], colour)
-    m.set(bsdf.inputs["Normal"], bump.outputs[0])
+    m.set(bsdf.inputs["Normal"], wet.outputs[0])
     m.set(bsdf.inputs["Clearcoat Normal"], wet.outputs[0])
     m.surface(bsdf.outputs[0])
     m.cover({FLESH: 1.0})
@@ -1080,6 +1088,7 @@ PROBE = "interior.exr"
 # -129 degrees round. The window then lies on the left, low, and the second downlight front right.
 PROBE_TURN = math.radians(16.0 + 129.3)
 PROBE_STRENGTH = 0.8
+PROBE_BALANCE = (1.03 / 1.14, 1.0, 1.03 / 0.95)
 
 
 def probe_path():
@@ -1104,7 +1113,15 @@ def light_and_camera(scene):
     tree.links.new(tree.nodes.new("ShaderNodeTexCoord").outputs["Generated"],
                    turn.inputs["Vector"])
     tree.links.new(turn.outputs[0], env.inputs["Vector"])
-    tree.links.new(env.outputs["Color"], bg.inputs["Color"])
+    # White-balanced, as a photographer would set the camera for the room: its lamps are warm
+    # (on average red 1.10 and blue 0.92 of green), and left so they would take the blue out of
+    # the shade that the cyan fill card puts there, as the room's own light fills it too.
+    balance = tree.nodes.new("ShaderNodeMixRGB")
+    balance.blend_type = "MULTIPLY"
+    balance.inputs["Fac"].default_value = 1.0
+    tree.links.new(env.outputs["Color"], balance.inputs["Color1"])
+    balance.inputs["Color2"].default_value = PROBE_BALANCE + (1.0,)
+    tree.links.new(balance.outputs["Color"], bg.inputs["Color"])
     bg.inputs["Strength"].default_value = PROBE_STRENGTH
     # Its lamps are small and bright: sampled from a map of the probe, or they speckle.
     world.cycles.sampling_method = "MANUAL"
