@@ -330,8 +330,8 @@ def seed_material():
     colour = m.mix(m.math("MULTIPLY", info.outputs["Random"], 0.4), colour,
                    (0.0005, 0.12, 0.020, 1.0))
     # Hard and smooth: each catches a small highlight of its own.
-    bsdf = principled(m, **{"Roughness": 0.3, "Specular": 0.5, "Clearcoat": 0.6,
-                            "Clearcoat Roughness": 0.08})
+    bsdf = principled(m, **{"Roughness": 0.16, "Specular": 0.8, "Clearcoat": 0.6,
+                            "Clearcoat Roughness": 0.06})
     m.set(bsdf.inputs["Base Color"], colour)
     m.surface(bsdf.outputs[0])
     m.cover({SEED: 1.0})
@@ -397,7 +397,7 @@ def flesh_material():
     # Strands are the flesh seen through: a little paler and clearer, not painted lines.
     pale = (0.08, 0.50, 0.26, 1.0)
     clear = (0.05, 0.46, 0.20, 1.0)
-    colour = m.mix(m.math("MULTIPLY", strand, 0.5), deep, clear)
+    colour = m.mix(m.math("MULTIPLY", strand, 0.7), deep, clear)
     colour = m.mix(m.math("MULTIPLY", pith, m.math(
         "ADD", 0.6, m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))), colour, pale)
     colour = m.mix(cut_seed, colour, (0.07, 0.44, 0.24, 1.0))
@@ -679,7 +679,7 @@ def varied(name, seeds):
     out = []
     for p, n, down, depth in seeds:
         sink = own.uniform(0.0, 1.0) ** 0.8        # 0 proud, 1 deep in its pit
-        out.append((p, n, down, depth * (0.55 + 0.65 * sink), own.uniform(0.75, 1.3),
+        out.append((p, n, down, depth * (0.55 + 0.65 * sink), own.uniform(0.65, 1.4),
                     own.uniform(-0.45, 0.45), sink, own.uniform(0.1, 0.6)))
     return out
 
