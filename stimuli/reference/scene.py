@@ -385,12 +385,12 @@ def flesh_material():
     inner = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.5), (0.010, 0.36, 0.070, 1.0),
                   (0.006, 0.30, 0.050, 1.0))
     deep = m.mix(m.smooth(0.35, 0.97, out), inner, (0.0005, 0.22, 0.016, 1.0))
-    # The rim: a thin line of skin, and in it the achenes the knife cut through, small pale
+    # The rim: a thin line of skin, and in it the achenes the knife cut through, small dark
     # dots each a little apart from the next.
-    rim_seeds = m.node("ShaderNodeTexVoronoi", Scale=420.0, Randomness=0.8)
+    rim_seeds = m.node("ShaderNodeTexVoronoi", Scale=300.0, Randomness=0.8)
     m.set(rim_seeds.inputs["Vector"], coords)
-    cut_seed = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.06, 0.16, rim_seeds.outputs[
-        "Distance"])), m.math("MULTIPLY", m.smooth(0.90, 0.95, out),
+    cut_seed = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.12, 0.22, rim_seeds.outputs[
+        "Distance"])), m.math("MULTIPLY", m.smooth(0.86, 0.92, out),
                               m.math("SUBTRACT", 1.0, m.smooth(0.985, 1.0, out))))
     skin_line = m.smooth(0.975, 1.0, out)
     deep = m.mix(skin_line, deep, (0.0003, 0.17, 0.012, 1.0))
@@ -400,7 +400,7 @@ def flesh_material():
     colour = m.mix(m.math("MULTIPLY", strand, 0.7), deep, clear)
     colour = m.mix(m.math("MULTIPLY", pith, m.math(
         "ADD", 0.6, m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))), colour, pale)
-    colour = m.mix(cut_seed, colour, (0.07, 0.44, 0.24, 1.0))
+    colour = m.mix(cut_seed, colour, (0.0015, 0.20, 0.045, 1.0))
     # A knife leaves no plane in soft fruit: the face is torn into shallow ridges and hollows,
     # the pith's loose cells sit a little proud, and the juice over it gathers in beads and
     # dries in patches, so the sheen breaks into many small highlights.
