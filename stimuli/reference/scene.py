@@ -385,13 +385,26 @@ def flesh_material():
     inner = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.5), (0.010, 0.36, 0.070, 1.0),
                   (0.006, 0.30, 0.050, 1.0))
     deep = m.mix(m.smooth(0.35, 0.97, out), inner, (0.0005, 0.22, 0.016, 1.0))
-    # The rim: a thin line of skin, and in it the achenes the knife cut through, small dark
-    # dots each a little apart from the next.
-    rim_seeds = m.node("ShaderNodeTexVoronoi", Scale=300.0, Randomness=0.8)
-    m.set(rim_seeds.inputs["Vector"], coords)
-    cut_seed = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(0.12, 0.22, rim_seeds.outputs[
-        "Distance"])), m.math("MULTIPLY", m.smooth(0.86, 0.92, out),
-                              m.math("SUBTRACT", 1.0, m.smooth(0.985, 1.0, out))))
+    # The rim: a thin line of skin, and in it the achenes the knife cut through, small pale
+    # dots against the deep flesh there, each a little apart from the next.
+    # Laid out along the rim, not in the body: cells about 1.7 mm along the berry and a rim's
+    # breadth across it, each holding one seed somewhere in it (a voronoi over the fruit's own
+    # volume put few of them on the face's plane and fewer still by the rim).
+    rim_place = m.node("ShaderNodeCombineXYZ")
+    side = m.math("ABSOLUTE", across)
+    m.set(rim_place.inputs[0], m.math("MULTIPLY", along, 30.0))
+    m.set(rim_place.inputs[1], m.math("ADD", m.math("MULTIPLY", side, 11.0),
+                                      m.math("MULTIPLY", m.math("SIGN", across), 50.0)))
+    rim_seeds = m.node("ShaderNodeTexVoronoi", _voronoi_dimensions="2D", Scale=1.0,
+                       Randomness=0.9)
+    m.set(rim_seeds.inputs["Vector"], rim_place.outputs[0])
+    # Some cells hold none, and the seeds differ in size, so the row is not a dial's ticks.
+    seeded = m.math("GREATER_THAN", rim_seeds.outputs["Color"], 0.35)
+    seed_size = m.math("ADD", 0.15, m.math("MULTIPLY", rim_seeds.outputs["Color"], 0.25))
+    cut_seed = m.math("MULTIPLY", m.math("SUBTRACT", 1.0, m.smooth(
+        m.math("MULTIPLY", seed_size, 0.6), seed_size, rim_seeds.outputs["Distance"])), seeded)
+    cut_seed = m.math("MULTIPLY", cut_seed, m.math("MULTIPLY", m.smooth(0.80, 0.86, side), m.math(
+        "SUBTRACT", 1.0, m.smooth(0.98, 1.0, side))))
     skin_line = m.smooth(0.975, 1.0, out)
     deep = m.mix(skin_line, deep, (0.0003, 0.17, 0.012, 1.0))
     # Strands are the flesh seen through: a little paler and clearer, not painted lines.
@@ -400,7 +413,7 @@ def flesh_material():
     colour = m.mix(m.math("MULTIPLY", strand, 0.7), deep, clear)
     colour = m.mix(m.math("MULTIPLY", pith, m.math(
         "ADD", 0.6, m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))), colour, pale)
-    colour = m.mix(cut_seed, colour, (0.0015, 0.20, 0.045, 1.0))
+    colour = m.mix(cut_seed, colour, (0.06, 0.42, 0.22, 1.0))
     # A knife leaves no plane in soft fruit: the face is torn into shallow ridges and hollows,
     # the pith's loose cells sit a little proud, and the juice over it gathers in beads and
     # dries in patches, so the sheen breaks into many small highlights.
