@@ -7,8 +7,10 @@ folders samples_FIRST_COUNT for runs that took the pixels' samples in turn, each
 
 Writes OUT_DIR/reference.bmp (857 x 857, 24-bit, the stored form the stimulus set reads) and
 OUT_DIR/reference_mask.bmp (each pixel's surface number in all three bytes), and prints the
-picture's figures. The colour mapping is a print's: exposure, a white balance that keeps every
-hue between green and cyan, a black point for each channel, a shoulder and one contrast curve;
+picture's figures. The light first falls off a little toward the corners, as a lens's does;
+the colour mapping is then a camera's and a print's: exposure, a white balance that keeps every
+hue between green and cyan, a black point for each channel, a shoulder that bends into white
+over a knee rather than being cut off at it, and one contrast curve;
 its eight numbers are fitted here (or given with --fit) so that the picture and the thirteen
 test images mixed from it show their figures. Blender runs it only because its Python reads the
 passes.
