@@ -382,9 +382,16 @@ def flesh_material():
     strand = m.math("MULTIPLY", strand, m.smooth(0.3, 0.6, fade.outputs["Fac"]))
     mottle = m.node("ShaderNodeTexNoise", Scale=300.0, Detail=2.0)
     m.set(mottle.inputs["Vector"], coords)
-    inner = m.mix(m.math("MULTIPLY", mottle.outputs["Fac"], 0.5), (0.010, 0.36, 0.070, 1.0),
-                  (0.006, 0.30, 0.050, 1.0))
-    deep = m.mix(m.smooth(0.35, 0.97, out), inner, (0.0005, 0.22, 0.016, 1.0))
+    # The flesh is a mass of small juicy cells, each a little lighter or deeper than the next,
+    # and a shade darker than it was drawn before, so that its deepening toward the skin is not
+    # lost in the green's top.
+    flesh_cells = m.node("ShaderNodeTexVoronoi", Scale=1400.0, Randomness=1.0)
+    m.set(flesh_cells.inputs["Vector"], coords)
+    cell_tone = m.math("ADD", m.math("MULTIPLY", mottle.outputs["Fac"], 0.5),
+                       m.math("MULTIPLY", m.math("SUBTRACT", flesh_cells.outputs["Color"], 0.5),
+                              0.5))
+    inner = m.mix(cell_tone, (0.010, 0.31, 0.070, 1.0), (0.005, 0.24, 0.045, 1.0))
+    deep = m.mix(m.smooth(0.35, 0.97, out), inner, (0.0005, 0.16, 0.014, 1.0))
     # The rim: a thin line of skin, and in it the achenes the knife cut through, small pale
     # dots against the deep flesh there, each a little apart from the next.
     # Laid out along the rim, not in the body: cells about 1.7 mm along the berry and a rim's
