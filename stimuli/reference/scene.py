@@ -1109,6 +1109,9 @@ PROBE = "interior.exr"
 PROBE_TURN = math.radians(16.0 + 129.3)
 PROBE_STRENGTH = 0.8
 PROBE_BALANCE = (1.03 / 1.14, 1.0, 1.03 / 0.95)
+# The brightest the room is seen after a bounce: above all but its lamps (99.9 % of it lies under
+# 16), and keeping 59 % of its light, the lamps the rest.
+PROBE_CAP = 20.0
 
 
 def probe_path():
@@ -1141,7 +1144,25 @@ def light_and_camera(scene):
     balance.inputs["Fac"].default_value = 1.0
     tree.links.new(env.outputs["Color"], balance.inputs["Color1"])
     balance.inputs["Color2"].default_value = PROBE_BALANCE + (1.0,)
-    tree.links.new(balance.outputs["Color"], bg.inputs["Color"])
+    # Its downlights are tiny and thousands of times the room's brightness. Straight from them
+    # to a surface they are sampled well, but reached after a bounce they came as rare, huge
+    # samples: lone bright pixels on the board at any count of samples a render can afford.
+    # After the first bounce the room is seen with its lamps capped, which leaves their light
+    # in the direct lighting and their reflections whole.
+    capped = tree.nodes.new("ShaderNodeMixRGB")
+    capped.blend_type = "DARKEN"
+    capped.inputs["Fac"].default_value = 1.0
+    tree.links.new(balance.outputs["Color"], capped.inputs["Color1"])
+    capped.inputs["Color2"].default_value = (PROBE_CAP,) * 3 + (1.0,)
+    bounced = tree.nodes.new("ShaderNodeMixRGB")
+    tree.links.new(tree.nodes.new("ShaderNodeMath").outputs[0], bounced.inputs["Fac"])
+    after = bounced.inputs["Fac"].links[0].from_node
+    after.operation = "GREATER_THAN"
+    tree.links.new(tree.nodes.new("ShaderNodeLightPath").outputs["Ray Depth"], after.inputs[0])
+    after.inputs[1].default_value = 0.5
+    tree.links.new(balance.outputs["Color"], bounced.inputs["Color1"])
+    tree.links.new(capped.outputs["Color"], bounced.inputs["Color2"])
+    tree.links.new(bounced.outputs["Color"], bg.inputs["Color"])
     bg.inputs["Strength"].default_value = PROBE_STRENGTH
     # Its lamps are small and bright: sampled from a map of the probe, or they speckle.
     world.cycles.sampling_method = "MANUAL"
