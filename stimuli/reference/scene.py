@@ -429,8 +429,12 @@ def flesh_material():
     beads = m.node("ShaderNodeTexVoronoi", Scale=650.0, Randomness=1.0)
     m.set(beads.inputs["Vector"], coords)
     bump = m.node("ShaderNodeBump", Strength=1.0, Distance=0.0006)
+    # The pith is loose and clumpy: its cells stand up in knots with crevices between them.
+    clumps = m.math("MULTIPLY", pith, m.math("SUBTRACT", 1.0, m.smooth(
+        0.1, 0.9, cells.outputs["Distance"])))
     height = m.math("ADD", m.math("MULTIPLY", pith, 0.35),
                     m.math("MULTIPLY", mottle.outputs["Fac"], 0.4))
+    height = m.math("ADD", height, m.math("MULTIPLY", clumps, 1.1))
     height = m.math("ADD", height, m.math("MULTIPLY", cut_seed, 0.3))
     m.set(bump.inputs["Height"],
           m.math("ADD", height, m.math("MULTIPLY", torn.outputs["Fac"], 1.2)))
@@ -443,6 +447,13 @@ def flesh_material():
         "POWER", m.math("DIVIDE", beads.outputs["Distance"], 0.38), 2.0))))
     held = m.math("GREATER_THAN", beads.outputs["Color"], 0.45)
     bead = m.math("MULTIPLY", m.math("MULTIPLY", dome, held), juice)
+    # And a few larger drops among them, so the specks are not all of one size.
+    drops = m.node("ShaderNodeTexVoronoi", Scale=260.0, Randomness=1.0)
+    m.set(drops.inputs["Vector"], coords)
+    drop = m.math("SQRT", m.math("MAXIMUM", 0.0, m.math("SUBTRACT", 1.0, m.math(
+        "POWER", m.math("DIVIDE", drops.outputs["Distance"], 0.3), 2.0))))
+    drop = m.math("MULTIPLY", drop, m.math("GREATER_THAN", drops.outputs["Color"], 0.7))
+    bead = m.math("MAXIMUM", bead, m.math("MULTIPLY", drop, juice))
     wet = m.node("ShaderNodeBump", Strength=1.0, Distance=0.0003)
     m.set(wet.inputs["Height"], bead)
     m.set(wet.inputs["Normal"], bump.outputs[0])
