@@ -801,7 +801,11 @@ def make_cut_face(name, shape, rows, mats):
         for i in range(across_n + 1):
             s = i / across_n
             q = a.lerp(b, s)
-            q.x = -0.00025 * noise.noise(q * 260.0) - 0.0001 * noise.noise(q * 900.0)
+            # Cut flesh swells a little out of the cut, most in the middle of the face, and
+            # the loose pith up its middle sinks back; at the skin the face meets the edge.
+            c = 2 * s - 1
+            swell = 0.0005 * (1 - c * c) * (1 - 0.6 * math.exp(-(c / 0.18) ** 2))
+            q.x = swell - 0.00025 * noise.noise(q * 260.0) - 0.0001 * noise.noise(q * 900.0)
             if 0 < i < across_n:
                 line.append(q)
         grid.append([a] + line + [b])
