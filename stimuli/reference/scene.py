@@ -1169,12 +1169,19 @@ def light_and_camera(scene):
     capped.inputs["Fac"].default_value = 1.0
     tree.links.new(balance.outputs["Color"], capped.inputs["Color1"])
     capped.inputs["Color2"].default_value = (PROBE_CAP,) * 3 + (1.0,)
-    bounced = tree.nodes.new("ShaderNodeMixRGB")
-    tree.links.new(tree.nodes.new("ShaderNodeMath").outputs[0], bounced.inputs["Fac"])
-    after = bounced.inputs["Fac"].links[0].from_node
+    path = tree.nodes.new("ShaderNodeLightPath")
+    after = tree.nodes.new("ShaderNodeMath")
     after.operation = "GREATER_THAN"
-    tree.links.new(tree.nodes.new("ShaderNodeLightPath").outputs["Ray Depth"], after.inputs[0])
+    tree.links.new(path.outputs["Ray Depth"], after.inputs[0])
     after.inputs[1].default_value = 0.5
+    # A ray that leaves a mirror-like surface sees the lamps themselves, as glints.
+    unless = tree.nodes.new("ShaderNodeMath")
+    unless.operation = "SUBTRACT"
+    tree.links.new(after.outputs[0], unless.inputs[0])
+    tree.links.new(path.outputs["Is Glossy Ray"], unless.inputs[1])
+    unless.use_clamp = True
+    bounced = tree.nodes.new("ShaderNodeMixRGB")
+    tree.links.new(unless.outputs[0], bounced.inputs["Fac"])
     tree.links.new(balance.outputs["Color"], bounced.inputs["Color1"])
     tree.links.new(capped.outputs["Color"], bounced.inputs["Color2"])
     tree.links.new(bounced.outputs["Color"], bg.inputs["Color"])
