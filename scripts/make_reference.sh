@@ -20,9 +20,10 @@
 #   blender -b --factory-startup --python stimuli/reference/finish.py -- PASS_DIR OUT_DIR
 #
 # The frame is rendered in bands of rows, each by a Blender of its own on one thread,
-# BLENDER_JOBS (default: the number of processors) at a time. Cycles on several threads is not
-# repeatable: two renders differ in the last bits of some pixels, and now and then a pixel by a
-# level. On one thread it is, and a pixel comes out the same whichever band renders it.
+# BLENDER_JOBS at a time (default: the number of processors, but no more than one per 3 GB of
+# memory available, as each Blender holds some 2.5 GB while it builds the scene). Cycles on
+# several threads is not repeatable: two renders differ in the last bits of some pixels, and now
+# and then a pixel by a level. On one thread it is, and a pixel comes out the same whichever band renders it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +35,17 @@ size=857
 runs=("0 1024" "1024 1024")
 bands=12 # a dozen, so that the costly middle of the frame is shared out
 refit=0
+default_jobs() {
+    if [[ -n ${BLENDER_JOBS:-} ]]; then
+        echo "$BLENDER_JOBS"
+        return
+    fi
+    local cpus memory
+    cpus=$(nproc)
+    memory=$(awk '/^MemAvailable:/ { print int($2 / (3 * 1024 * 1024)) }' /proc/meminfo)
+    memory=$((memory < 1 ? 1 : memory))
+    echo $((cpus < memory ? cpus : memory))
+}
 region=(0 0 "$size" "$size")
 compare_only=0
 keep=
@@ -44,7 +56,7 @@ fi
 if [[ "${1:-}" == "--region" ]]; then
     region=("$2" "$3" "$4" "$5")
     compare_only=1
-    bands=${BLENDER_JOBS:-$(nproc)}
+    bands=$(default_jobs)
     shift 5
 elif [[ "${1:-}" == "--refit" ]]; then
     refit=1
@@ -82,7 +94,7 @@ if ((x1 <= x0 || y1 <= y0)); then
     exit 2
 fi
 bands=$((bands < y1 - y0 ? bands : y1 - y0)) # no band without rows
-jobs=${BLENDER_JOBS:-$(nproc)}
+jobs=$(default_jobs)
 launched=()
 for run in "${runs[@]}"; do
     read -r first count <<<"$run"

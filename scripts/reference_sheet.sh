@@ -4,7 +4,7 @@
 # it replaced and real photographs that Debian ships (OpenCV's cut fruit, fruits.jpg, and
 # scikit-image's coffee), and below them the test images of levels 30, 45 and 60 mixed from it;
 # the detail shows the middle of the heap at twice its size, from this picture and the one
-# before. Prints the BRISQUE score (OpenCV's quality module with the LIVE model that
+# before, beside the cut orange of fruits.jpg at the same scale. Prints the BRISQUE score (OpenCV's quality module with the LIVE model that
 # opencv-data installs; lower reads more like a natural photograph) of each picture on the sheet
 # and of three more photographs. Installs with apt what it lacks; needs a build (BUILD_DIR,
 # default build/) for the stimulus tool.
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build}
 # The last commit with the picture this one replaced.
-previous_commit=21757f6
+previous_commit=9119b12
 photos=/usr/lib/python3/dist-packages/skimage/data
 fruits=/usr/share/doc/opencv-doc/examples/data/fruits.jpg
 
@@ -69,10 +69,13 @@ montage -font DejaVu-Sans -pointsize 14 -background white -geometry +4+4 -tile 4
     -depth 8 -quality 90 -strip docs/reference_sheet.jpg
 echo "wrote docs/reference_sheet.jpg"
 
-# The heap's middle at twice its size, each pixel a 2 x 2 block, as the eye judges the fruit.
-detail=(-crop 300x260+280+200 +repage -filter point -resize 200%)
-montage -font DejaVu-Sans -pointsize 14 -background white -geometry +4+4 -tile 2x \
+# The heap's middle at twice its size, each pixel a 2 x 2 block, as the eye judges the fruit,
+# and a cut fruit photographed, its face, pith and wet highlights, at the same scale.
+zoom=(+repage -filter point -resize 200%)
+detail=(-crop 300x260+280+200 "${zoom[@]}")
+montage -font DejaVu-Sans -pointsize 14 -background white -geometry +4+4 -tile 3x \
     -label "reference, 2x" \( stimuli/reference/reference.bmp "${detail[@]}" \) \
     -label "the picture before, 2x" \( "$work/previous.bmp" "${detail[@]}" \) \
+    -label "photograph: fruits, 2x" \( "$fruits" -crop 300x260+90+110 "${zoom[@]}" \) \
     -depth 8 -quality 92 -strip docs/reference_detail.jpg
 echo "wrote docs/reference_detail.jpg"
