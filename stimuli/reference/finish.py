@@ -109,9 +109,9 @@ def srgb_decode(u):
 TOE = np.float32(0.012)   # the width of the soft black point, in the white's units
 FOOT = np.float32(0.01)  # where the contrast curve's foot bends into a straight line
 # Half the width of the knee over which the shoulder bends into white, in the white's units.
-KNEE = np.float32(0.12)
+KNEE = np.float32(0.04)
 # The light a corner of the frame gets from the lens, against the middle's.
-CORNER_LIGHT = 0.90
+CORNER_LIGHT = 0.95
 
 
 def vignette(shape):
