@@ -4,10 +4,10 @@
 # it replaced and real photographs that Debian ships (OpenCV's cut fruit, fruits.jpg, and
 # scikit-image's coffee), and below them the test images of levels 30, 45 and 60 mixed from it;
 # the detail shows the middle of the heap at twice its size, from this picture and the one
-# before, beside the cut orange of fruits.jpg at the same scale. Prints the BRISQUE score (OpenCV's quality module with the LIVE model that
-# opencv-data installs; lower reads more like a natural photograph) of each picture on the sheet
-# and of three more photographs. Installs with apt what it lacks; needs a build (BUILD_DIR,
-# default build/) for the stimulus tool.
+# before, beside the cut orange of fruits.jpg at the same scale. Prints the BRISQUE score
+# (OpenCV's quality module with the LIVE model that opencv-data installs; lower reads more like
+# a natural photograph) of each picture on the sheet and of three more photographs. Installs
+# with apt what it lacks; needs a build (BUILD_DIR, default build/) for the stimulus tool.
 #
 #   scripts/reference_sheet.sh [BUILD_DIR]
 set -euo pipefail

@@ -20,7 +20,7 @@ and @NAME_DIGEST@ is the SHA-256 of fill NAME as a Content-Security-Policy sourc
 
 The reference goes in as the bitmap file it is, its pixel rows filtered (each byte replaced by
 its difference to the same colour of the pixel to its left, as a picture file's "sub" filter
-does) and then deflated: 2.2 MB of pixels become about 0.6 MB, a third of what the raw bytes in
+does) and then deflated: 2.2 MB of pixels become about 0.7 MB, a third of what the raw bytes in
 base64 would take. The core inflates them with the browser's own DecompressionStream and undoes
 the filter before its bitmap reader reads them.
 
