@@ -103,7 +103,9 @@ function fromPackage(file) {
     const dir = path.dirname(path.resolve(opts.script));
     const packed = fs.readdirSync(dir).filter(name => /^jspsych-tintmeter-.*\.tgz$/.test(name));
     checkEqual(packed.length, 1, `npm packages beside ${opts.script}`);
-    return execFileSync('tar', ['-xzOf', path.join(dir, packed[0]), `package/${file}`]);
+    // The plugin's script alone is over a megabyte, execFileSync's default limit on output.
+    return execFileSync('tar', ['-xzOf', path.join(dir, packed[0]), `package/${file}`],
+        { maxBuffer: 64 * 1024 * 1024 });
 }
 
 const installed = (folder, name) => JSON.parse(fs.readFileSync(path.join(folder, 'node_modules', name, 'package.json'), 'utf8'));

@@ -46,7 +46,9 @@ async function typescriptStudy() {
 // the README is read where the package is (npm's page, node_modules/), with none of the checkout.
 async function ownFiles() {
     const files = tarballFiles();
-    const read = file => execFileSync('tar', ['-xzOf', opts.package, `package/${file}`], { encoding: 'utf8' });
+    // maxBuffer: the plugin's script alone is over a megabyte, execFileSync's default limit.
+    const read = file => execFileSync('tar', ['-xzOf', opts.package, `package/${file}`],
+        { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
     const manifest = JSON.parse(read('package.json'));
     const named = [manifest.main, manifest.types, manifest.unpkg, manifest.exports['.'].require,
         ...Object.values(manifest.exports['.'].import)];
