@@ -23,7 +23,8 @@
 # BLENDER_JOBS at a time (default: the number of processors, but no more than one per 3 GB of
 # memory available, as each Blender holds some 2.5 GB while it builds the scene). Cycles on
 # several threads is not repeatable: two renders differ in the last bits of some pixels, and now
-# and then a pixel by a level. On one thread it is, and a pixel comes out the same whichever band renders it.
+# and then a pixel by a level. On one thread it is, and a pixel comes out the same whichever
+# band renders it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-# The last commit with the picture this one replaced.
+# A commit holding the picture this one replaced (the one that brought it).
 previous_commit=9119b12
 photos=/usr/lib/python3/dist-packages/skimage/data
 fruits=/usr/share/doc/opencv-doc/examples/data/fruits.jpg
